@@ -1,0 +1,150 @@
+#include "WorkbookFiles.h"
+
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include "support/AppError.h"
+#include "support/clsFileSys.h"
+#include "Workbook.h"
+#include "WorkbookFormatError.h"
+#include "xls/XlsReader.h"
+#include "xls/XlsWriter.h"
+#include "xlsx/XlsxReader.h"
+#include "xlsx/XlsxWriter.h"
+
+namespace pelgro {
+
+namespace {
+
+const QString kSource = QStringLiteral("WorkbookFiles");
+
+[[noreturn]] void failRead(const QString& path, const QString& cause)
+{
+    throw AppError(ErrorNumber::WorkbookError, kSource,
+                   QStringLiteral("Cannot read the workbook \"%1\": %2").arg(path, cause));
+}
+
+[[noreturn]] void failWrite(const QString& path, const QString& cause)
+{
+    throw AppError(ErrorNumber::WorkbookError, kSource,
+                   QStringLiteral("Cannot save the workbook \"%1\": %2").arg(path, cause));
+}
+
+bool endsWithXls(const QString& path)
+{
+    return path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+WorkbookFormat sniffWorkbookFormat(const QByteArray& head)
+{
+    static const char kOle2[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    if (head.isEmpty())
+        return WorkbookFormat::Empty;
+    if (head.startsWith(QByteArray(kOle2, 8)))
+        return WorkbookFormat::Xls;
+    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
+        return WorkbookFormat::Xlsx;
+    return WorkbookFormat::Unknown;
+}
+
+std::unique_ptr<Workbook> readWorkbookFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw AppError(ErrorNumber::FileNotFound, kSource,
+                       QStringLiteral("File not found: \"%1\"").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(ErrorNumber::PermissionDenied, kSource,
+                       QStringLiteral("Cannot open the file \"%1\": %2").arg(path, file.errorString()));
+    QByteArray bytes;
+    try {
+        bytes = file.readAll();
+    } catch (const std::bad_alloc&) {
+        failRead(path, QStringLiteral("the file is too large to be read into memory."));
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(ErrorNumber::PathFileAccess, kSource,
+                       QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
+    return readWorkbookBytes(bytes, path);
+}
+
+std::unique_ptr<Workbook> readWorkbookBytes(const QByteArray& bytes, const QString& path)
+{
+    const clsFileSys fs;
+    std::unique_ptr<Workbook> workbook;
+    try {
+        switch (sniffWorkbookFormat(bytes.left(8))) {
+        case WorkbookFormat::Empty:
+            failRead(path, QStringLiteral("the file is empty."));
+        case WorkbookFormat::Unknown:
+            failRead(path, QStringLiteral("the file is not an Excel workbook (.xls or .xlsx)."));
+        case WorkbookFormat::Xls:
+            workbook = readXls(bytes);
+            break;
+        case WorkbookFormat::Xlsx:
+            workbook = readXlsx(bytes);
+            break;
+        }
+    } catch (const WorkbookFormatError& e) {
+        failRead(path, e.cause());
+    } catch (const std::bad_alloc&) {
+        failRead(path, QStringLiteral("the workbook is too large to be held in memory."));
+    }
+    workbook->setLocation(fs.GetFilePath(path, false), fs.GetFileTitle(path, false));
+    return workbook;
+}
+
+void saveWorkbookFile(const Workbook& workbook, const QString& path)
+{
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    if (target.fileName().isEmpty())
+        failWrite(path, QStringLiteral("no file name was given."));
+    if (!QFileInfo(folder).isDir())
+        failWrite(path, QStringLiteral("the folder \"%1\" does not exist.").arg(folder));
+    if (target.isDir())
+        failWrite(path, QStringLiteral("a folder of that name exists."));
+
+    // Reserve a unique temporary name beside the target; the writers open it by name.
+    QTemporaryFile temp(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    temp.setAutoRemove(true);
+    if (!temp.open())
+        failWrite(path, QStringLiteral("the folder is not writable (%1).").arg(temp.errorString()));
+    const QString tempPath = temp.fileName();
+    temp.close();
+
+    try {
+        if (endsWithXls(path))
+            writeXls(workbook, tempPath);
+        else
+            writeXlsx(workbook, tempPath);
+    } catch (const WorkbookFormatError& e) {
+        failWrite(path, e.cause());
+    }
+
+    if (target.exists()) {
+        // Keep the permissions of the file being replaced; refuse a read-only target as the
+        // user would expect (the rename itself would ignore the file's own write bit).
+        if (!target.isWritable())
+            failWrite(path, QStringLiteral("the existing file is read-only."));
+        QFile::setPermissions(tempPath, QFile::permissions(path));
+    } else {
+        QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                            | QFile::ReadOther);
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(tempPath.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), ec);
+    if (ec)
+        failWrite(path, QString::fromStdString(ec.message()));
+    temp.setAutoRemove(false);
+}
+
+} // namespace pelgro

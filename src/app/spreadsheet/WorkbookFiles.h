@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+
+namespace pelgro {
+
+class Workbook;
+
+enum class WorkbookFormat {
+    Unknown,
+    Empty,
+    Xls,  // an OLE2 compound file (BIFF workbook, or an encrypted .xlsx package)
+    Xlsx, // a ZIP package
+};
+
+// Tells the format from the first bytes of a file, never from its name.
+WorkbookFormat sniffWorkbookFormat(const QByteArray& head);
+
+// Reads the workbook file at path into memory. The file is only read, never changed.
+// Fails with error 1004 whose description names the file and the cause (empty file,
+// not a workbook, damaged, password-protected, too large ...); error 53/70/75 when the file
+// cannot be opened at all.
+std::unique_ptr<Workbook> readWorkbookFile(const QString& path);
+
+// The same for bytes already read; path only names the workbook (its folder and name) and
+// appears in messages.
+std::unique_ptr<Workbook> readWorkbookBytes(const QByteArray& bytes, const QString& path);
+
+// Writes the workbook to path: .xls as BIFF8, any other extension as .xlsx. The file is
+// written beside the target under a temporary name and renamed over it, so a failure
+// leaves an existing file untouched. Error 1004 (naming the file and the cause) on failure.
+void saveWorkbookFile(const Workbook& workbook, const QString& path);
+
+} // namespace pelgro

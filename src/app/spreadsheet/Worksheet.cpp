@@ -1,0 +1,119 @@
+#include "Worksheet.h"
+
+#include "support/AppError.h"
+#include "Workbook.h"
+#include "SheetName.h"
+
+namespace pelgro {
+
+namespace {
+const Value kEmptyValue;
+const std::vector<Value> kEmptyRow;
+} // namespace
+
+Worksheet::Worksheet(Workbook* parent, QString name) : parent_(parent), name_(std::move(name)) {}
+
+void Worksheet::setName(const QString& name)
+{
+    QString why;
+    if (!isValidSheetName(name, &why))
+        throw AppError(ErrorNumber::WorkbookError, QStringLiteral("Worksheet"),
+                       QStringLiteral("The sheet name \"%1\" is not allowed: %2").arg(name, why));
+    if (parent_) {
+        for (int i = 1; i <= parent_->worksheetCount(); ++i) {
+            const Worksheet& other = parent_->worksheet(i);
+            if (&other != this && other.name().compare(name, Qt::CaseInsensitive) == 0)
+                throw AppError(ErrorNumber::WorkbookError, QStringLiteral("Worksheet"),
+                               QStringLiteral("The sheet name \"%1\" is already taken by another sheet.")
+                                   .arg(name));
+        }
+    }
+    name_ = name;
+}
+
+int Worksheet::index() const
+{
+    return parent_ ? parent_->indexOf(this) : 1;
+}
+
+void Worksheet::checkCoordinates(int row, int column)
+{
+    if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
+        throw AppError(ErrorNumber::WorkbookError, QStringLiteral("Worksheet"),
+                       QStringLiteral("Cell (%1, %2) lies outside the sheet.").arg(row).arg(column));
+}
+
+const Value& Worksheet::cell(int row, int column) const
+{
+    checkCoordinates(row, column);
+    const size_t r = static_cast<size_t>(row - 1);
+    if (r >= rows_.size())
+        return kEmptyValue;
+    const std::vector<Value>& cells = rows_[r];
+    const size_t c = static_cast<size_t>(column - 1);
+    return c < cells.size() ? cells[c] : kEmptyValue;
+}
+
+void Worksheet::setCell(int row, int column, Value value)
+{
+    checkCoordinates(row, column);
+    const size_t r = static_cast<size_t>(row - 1);
+    const size_t c = static_cast<size_t>(column - 1);
+    if (value.isEmpty() && (r >= rows_.size() || c >= rows_[r].size()))
+        return; // nothing stored there, nothing to clear
+    if (r >= rows_.size())
+        rows_.resize(r + 1);
+    std::vector<Value>& cells = rows_[r];
+    if (c >= cells.size())
+        cells.resize(c + 1);
+    cells[c] = std::move(value);
+}
+
+int Worksheet::lastUsedRow() const
+{
+    for (size_t r = rows_.size(); r > 0; --r) {
+        for (const Value& v : rows_[r - 1]) {
+            if (!v.isEmpty())
+                return static_cast<int>(r);
+        }
+    }
+    return 1;
+}
+
+int Worksheet::lastUsedColumn() const
+{
+    size_t last = 0;
+    for (const std::vector<Value>& cells : rows_) {
+        for (size_t c = cells.size(); c > last; --c) {
+            if (!cells[c - 1].isEmpty()) {
+                last = c;
+                break;
+            }
+        }
+    }
+    return last == 0 ? 1 : static_cast<int>(last);
+}
+
+void Worksheet::deleteColumn(int column)
+{
+    checkCoordinates(1, column);
+    const size_t c = static_cast<size_t>(column - 1);
+    for (std::vector<Value>& cells : rows_) {
+        if (c < cells.size())
+            cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(c));
+    }
+}
+
+const std::vector<Value>& Worksheet::rowCells(int row) const
+{
+    const size_t r = static_cast<size_t>(row - 1);
+    return row >= 1 && r < rows_.size() ? rows_[r] : kEmptyRow;
+}
+
+void Worksheet::reserveRows(int rows)
+{
+    if (rows > 0)
+        rows_.reserve(static_cast<size_t>(std::min(rows, kMaxRows)));
+}
+
+} // namespace pelgro

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "support/Value.h"
+
+namespace pelgro {
+
+class Workbook;
+
+// One sheet of an in-memory workbook: cells by 1-based (row, column), each a Value.
+// Rows are stored densely up to their last used column, so a numeric cell costs the size of
+// a Value and nothing on the heap.
+class Worksheet {
+public:
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384;
+
+    Worksheet(Workbook* parent, QString name);
+
+    const QString& name() const { return name_; }
+    // Renames the sheet; error 1004 when the name breaks the sheet-name rules or is taken
+    // by another sheet of the workbook.
+    void setName(const QString& name);
+    // 1-based position among the workbook's sheets.
+    int index() const;
+    Workbook* parent() const { return parent_; }
+
+    // The value of a cell; empty outside the stored area. Error 1004 for coordinates
+    // outside 1..kMaxRows, 1..kMaxColumns.
+    const Value& cell(int row, int column) const;
+    void setCell(int row, int column, Value value);
+
+    // The bottom row of the used area; 1 for an empty sheet.
+    int lastUsedRow() const;
+    // The rightmost column used in any row; 1 for an empty sheet.
+    int lastUsedColumn() const;
+    // 0 when the cell is empty, else 1.
+    int countA(int row, int column) const { return cell(row, column).isEmpty() ? 0 : 1; }
+    // Deletes a whole column; the columns to its right move one place left.
+    void deleteColumn(int column);
+
+    // Cells of one row, index 0 for column 1; may be shorter than the sheet is wide.
+    const std::vector<Value>& rowCells(int row) const;
+    int storedRowCount() const { return static_cast<int>(rows_.size()); }
+    // Lets a reader size the storage once it knows how many rows are coming.
+    void reserveRows(int rows);
+
+private:
+    static void checkCoordinates(int row, int column);
+
+    Workbook* parent_;
+    QString name_;
+    std::vector<std::vector<Value>> rows_;
+};
+
+} // namespace pelgro

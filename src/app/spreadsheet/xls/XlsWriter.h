@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace pelgro {
+
+class Workbook;
+
+// Writes the workbook as a BIFF8 (Excel 97-2003) file at exactly this path.
+// Throws WorkbookFormatError with the cause on failure.
+void writeXls(const Workbook& workbook, const QString& path);
+
+} // namespace pelgro

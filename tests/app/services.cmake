@@ -1,0 +1,1 @@
+# tests of the settings store, shared services and error reporting

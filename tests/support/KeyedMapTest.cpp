@@ -1,0 +1,35 @@
+#include "support/KeyedMap.h"
+
+#include <gtest/gtest.h>
+
+using namespace pelgro;
+
+TEST(KeyedMap, KeepsInsertionOrderAndRefusesEqualKeys)
+{
+    KeyedMap<int> map(KeyCompare::Text);
+    map.add(QStringLiteral("b"), 1);
+    map.add(QStringLiteral("A"), 2);
+    EXPECT_EQ(map.keys(), (std::vector<QString>{QStringLiteral("b"), QStringLiteral("A")}));
+    EXPECT_TRUE(map.exists(QStringLiteral("a")));
+    EXPECT_EQ(map.item(QStringLiteral("a")), 2);
+    try {
+        map.add(QStringLiteral("B"), 3);
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 457);
+    }
+    EXPECT_EQ(map.count(), 2);
+    map.removeAll();
+    EXPECT_EQ(map.count(), 0);
+}
+
+TEST(KeyedMap, BinaryModeIsCaseSensitiveAndModeIsFixedOnceFilled)
+{
+    KeyedMap<int> map;
+    map.add(QStringLiteral("Well"), 1);
+    map.add(QStringLiteral("well"), 2);
+    EXPECT_EQ(map.count(), 2);
+    EXPECT_FALSE(map.exists(QStringLiteral("WELL")));
+    EXPECT_EQ(map.find(QStringLiteral("WELL")), nullptr);
+    EXPECT_THROW(map.setCompareMode(KeyCompare::Text), AppError);
+}

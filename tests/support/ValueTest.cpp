@@ -1,0 +1,86 @@
+#include "support/Value.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include "support/AppError.h"
+
+using namespace pelgro;
+
+TEST(Value, NumberTextIsShortestRoundTrip)
+{
+    struct Case {
+        double number;
+        const char* text;
+    } cases[] = {
+        {3.0, "3"},        {-12.0, "-12"},   {0.1, "0.1"},
+        {1234.5678, "1234.5678"}, {1.0 / 3.0, "0.333333333333333"}, {-0.0, "0"},
+        {0.30000000000000004, "0.3"}, {123456789012.5, "123456789012.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Value(c.number).toText(), QString::fromUtf8(c.text)) << c.number;
+}
+
+TEST(Value, TextFormsOfOtherTypes)
+{
+    EXPECT_EQ(Value().toText(), QString());
+    EXPECT_EQ(Value::boolean(true).toText(), QStringLiteral("True"));
+    EXPECT_EQ(Value::boolean(false).toText(), QStringLiteral("False"));
+    EXPECT_EQ(Value::error(CellError::Div0).toText(), QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(Value("00123").toText(), QStringLiteral("00123"));
+    EXPECT_THROW(Value::array({Value(1)}).toText(), AppError);
+}
+
+TEST(Value, DatesUseTheLocaleShortDateAndTimeWhenPresent)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(Value::date(dateToSerial(2002, 5, 12)).toText(), QStringLiteral("12/05/2002"));
+    EXPECT_EQ(Value::date(dateToSerial(2002, 5, 12, 10, 31, 8)).toText(),
+              QStringLiteral("12/05/2002 10:31:08"));
+    EXPECT_DOUBLE_EQ(dateToSerial(1900, 1, 1), 1.0);
+    EXPECT_DOUBLE_EQ(dateToSerial(1900, 3, 1), 61.0);
+    EXPECT_DOUBLE_EQ(dateToSerial(2002, 5, 12), 37388.0);
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(Value, ParseNumberAcceptsPlainDecimalsOnly)
+{
+    EXPECT_EQ(parseNumber(QStringLiteral(" 42 ")), 42.0);
+    EXPECT_EQ(parseNumber(QStringLiteral("-1.5")), -1.5);
+    EXPECT_EQ(parseNumber(QStringLiteral("1e3")), 1000.0);
+    for (const char* bad : {"", "  ", "2b", "abc", "1.2.3", "-", "e5", "1e"})
+        EXPECT_FALSE(parseNumber(QString::fromUtf8(bad)).has_value()) << bad;
+}
+
+TEST(Value, Int16ConversionRefusesOutOfRangeAndNonNumbers)
+{
+    EXPECT_EQ(toInt16(Value(QStringLiteral(" 7 "))), 7);
+    EXPECT_EQ(toInt16(Value(-32768)), -32768);
+    EXPECT_EQ(toInt16(Value(2.5)), 2);
+    try {
+        toInt16(Value(32768));
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrorNumber::Overflow);
+    }
+    for (const Value& bad : {Value(), Value(""), Value("x1")}) {
+        try {
+            toInt16(bad);
+            FAIL();
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), ErrorNumber::TypeMismatch);
+        }
+    }
+}
+
+TEST(Value, NumericTestPassesNumbersNumericTextAndEmpty)
+{
+    EXPECT_TRUE(Value().isNumericLike());
+    EXPECT_TRUE(Value(5).isNumericLike());
+    EXPECT_TRUE(Value(" 12 ").isNumericLike());
+    EXPECT_FALSE(Value("n/a").isNumericLike());
+    EXPECT_FALSE(Value::date(37388).isNumericLike());
+    EXPECT_FALSE(Value::error(CellError::NA).isNumericLike());
+    EXPECT_TRUE(Value("   ").isBlank());
+    EXPECT_FALSE(Value(" x ").isBlank());
+}
