@@ -1,1 +1,37 @@
 #pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+namespace pelgro {
+
+class RunEvents;
+
+// The processing engine: one object performs one run over a processing folder's
+// sub-folders (folder mode) or a list of selected files, and saves the output workbook.
+// It reaches the user through the installed UserPrompts and reports progress to events.
+class clsPELGRO {
+public:
+    explicit clsPELGRO(RunEvents* events = nullptr);
+    ~clsPELGRO();
+    clsPELGRO(const clsPELGRO&) = delete;
+    clsPELGRO& operator=(const clsPELGRO&) = delete;
+
+    // Returns normally when the run finished or the user confirmed a stop; fails with
+    // AppError 17 in every other case (the cause has been shown or reported).
+    void ProcessFolders(const QString& folder, const QStringList& files);
+    // Asks for a stop; the run asks the user at its next workbook.
+    void StopProcess();
+    bool Running() const;
+
+    // How many workbooks may be read ahead of the one being processed (0 = none).
+    void setReadAheadJobs(int jobs);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace pelgro

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+namespace pelgro {
+class AppError;
+}
+
+// Path, file and error services shared by several layers.
+namespace pelgro::basFuncs {
+
+// The folder of the application error log, with a trailing separator:
+// "<program folder>/../AppErr/", created (one level) when missing. When it cannot be created
+// or written, the per-user data folder's "PELGRO/AppErr/" instead. Fails when neither works.
+QString GetAppErrFolder();
+
+// True when the file can be opened for appending (created and removed again when it did
+// not exist); an existing file's contents are never changed.
+bool CanWriteFile(const QString& path);
+
+// Display forms of paths: "/lab/screens/run7" becomes "/.../screens/run7"; a folder at or
+// directly below the root is unchanged. The folder must exist (error 76 otherwise).
+QString ShortenFolderPath(const QString& path, bool addSeparator);
+QString ShortenFilePath(const QString& path);
+
+// Every file in the folder and all its sub-folders at any depth. Error 76 for a folder
+// that does not exist or cannot be read.
+int CountFiles(const QString& folder);
+
+// Reports an error: appends an entry to the application error log (log), shows the
+// message, or the standard text naming the procedure (show), and mails the number and
+// description (mail). Never fails; a step that fails is skipped.
+void ReportError(const AppError& error, const QString& procedure, const QString& message,
+                 bool show, bool log, bool mail);
+// The same for an exception that is not an AppError (number 1004 with its text) or an
+// unknown one.
+void ReportError(const std::exception& error, const QString& procedure, const QString& message,
+                 bool show, bool log, bool mail);
+
+// Mails "Error in PELGRO" with the number and description to "Error Email Address" over
+// SMTP; every failure is silent.
+void SendErrorMail(int number, const QString& description);
+
+} // namespace pelgro::basFuncs

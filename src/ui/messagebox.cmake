@@ -1,0 +1,2 @@
+target_sources(pelgro_ui PRIVATE
+)

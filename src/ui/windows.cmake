@@ -1,0 +1,3 @@
+target_sources(pelgro_ui PRIVATE
+  PlaceholderWindow.cpp
+)

@@ -1,0 +1,1 @@
+# tests of the message box and control helpers

@@ -1,0 +1,1 @@
+# tests of the main window, options dialog and file chooser
