@@ -1,1 +1,199 @@
 #include "clsPELGRO.h"
+
+#include "app/FolderListing.h"
+#include "app/MailSwitch.h"
+#include "app/services/basFuncs.h"
+#include "app/services/basGeneral.h"
+#include "app/services/basGlobals.h"
+#include "app/settings/basSettings.h"
+#include "app/spreadsheet/SpreadsheetApp.h"
+#include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/WorkbookHelpers.h"
+#include "clsPELGROImpl.h"
+#include "DisplayPaths.h"
+#include "RunEvents.h"
+#include "structure/clsStructure.h"
+#include "support/AppError.h"
+#include "support/clsFileSys.h"
+
+namespace pelgro {
+
+clsPELGRO::clsPELGRO(RunEvents* events) : d(std::make_unique<Impl>(events)) {}
+
+clsPELGRO::~clsPELGRO() = default;
+
+void clsPELGRO::ProcessFolders(const QString& folder, const QStringList& files)
+{
+    d->ProcessFolders(folder, files);
+}
+
+void clsPELGRO::StopProcess()
+{
+    d->mbStopRequested = true;
+}
+
+bool clsPELGRO::Running() const
+{
+    return d->mbRunning;
+}
+
+void clsPELGRO::setReadAheadJobs(int jobs)
+{
+    d->readAheadJobs = jobs;
+}
+
+clsPELGRO::Impl::Impl(RunEvents* runEvents) : events(runEvents) {}
+
+clsPELGRO::Impl::~Impl()
+{
+    // Whatever a failed run left open is discarded unsaved.
+    try {
+        moStructure.reset();
+        mwsOutput = nullptr;
+        mwbOutput = nullptr;
+        mwsSource = nullptr;
+        mwbSource = nullptr;
+        mdicKeyRows.removeAll();
+        mdicRepColumns.removeAll();
+        moIdColumns.reset();
+    } catch (...) {
+    }
+    basFuncs::CloseExcel(mxlApp);
+}
+
+void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& files)
+{
+    try {
+        mbRunning = true;
+        msFolder = folder;
+        mvFiles = files;
+        mxlApp = std::make_unique<SpreadsheetApp>();
+        CheckStructure();
+        mlNextRow = 2;
+        mxlApp->setVisible(false);
+        mxlApp->setScreenUpdating(false);
+        mxlApp->setDisplayAlerts(false);
+        mwbOutput = mxlApp->add();
+        while (mwbOutput->worksheetCount() > 1)
+            mwbOutput->deleteWorksheet(1);
+        mwsOutput = &mwbOutput->worksheet(1);
+        mwsOutput->setName(basGlobals::GetFileSys().GetFileTitle(msFolder, false));
+        WriteOutputHeader();
+        if (!basSettings::IsFolderMode()) {
+            miFolders = 1;
+            miFolder = 1;
+            ProcessFileList(mvFiles);
+        } else {
+            const QStringList subFolders = listSubFolders(msFolder);
+            miFolders = static_cast<std::int16_t>(subFolders.size());
+            for (const QString& subFolder : subFolders) {
+                ++miFolder;
+                const QStringList folderFiles = listFiles(subFolder);
+                if (folderFiles.isEmpty()) {
+                    basGeneral::ShowMessageBox(
+                        QStringLiteral("The sub-folder \"")
+                            + basGlobals::GetFileSys().GetFileTitle(subFolder, false)
+                            + QStringLiteral("\" is empty. ")
+                            + QStringLiteral("Please make sure all sub-folders of chosen processing folder have ")
+                            + QStringLiteral("files in them."),
+                        {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+                    raiseCancelled();
+                }
+                ProcessFileList(folderFiles);
+            }
+        }
+        // The replication columns close up once, over the whole run: closing them up per
+        // list would move a column that a later list still writes to by number.
+        DeleteEmptyColumns();
+        AppendIdColumns();
+        SaveOutput();
+    } catch (const AppError& e) {
+        if (e.isStopConfirmed()) {
+            try {
+                DeleteEmptyColumns();
+                SaveOutput();
+            } catch (const AppError& saveError) {
+                basFuncs::ReportError(saveError, QStringLiteral("frmMain.ProcessFolders"), QString(),
+                                      true, true, mailOnError());
+                mbRunning = false;
+                raiseCancelled();
+            }
+            mbRunning = false;
+            return;
+        }
+        if (!e.isCancelled())
+            basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
+                                  mailOnError());
+        mbRunning = false;
+        raiseCancelled();
+    } catch (const std::exception& e) {
+        basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
+                              mailOnError());
+        mbRunning = false;
+        raiseCancelled();
+    }
+    mbRunning = false;
+}
+
+void clsPELGRO::Impl::CheckStructure()
+{
+    if (!moStructure)
+        moStructure = std::make_unique<clsStructure>();
+    moStructure->Constructor(msFolder, mvFiles, nullptr);
+    mdicRepColumns.setCompareMode(KeyCompare::Binary);
+    mdicKeyRows.setCompareMode(KeyCompare::Text);
+    if (moStructure->Discrepancy()) {
+        basGeneral::ShowMessageBox(QStringLiteral("Please check structure settings before start.\r\n\r\n"
+                                                  "File used for format check:\r\n\r\n")
+                                       + moStructure->SampleFileUsed(true),
+                                   {QStringLiteral("OK")}, basGlobals::kAppTitle, 27, 0, 1);
+        raiseCancelled();
+    }
+    outputColumns = moStructure->OutputColsArray();
+    keyColumns = moStructure->KeyColsArray();
+    dataColumn = moStructure->DataColumn();
+}
+
+void clsPELGRO::Impl::ProcessFileList(const QStringList& files)
+{
+    const clsFileSys& fs = basGlobals::GetFileSys();
+    QString current;
+    try {
+        const int count = static_cast<int>(files.size());
+        for (int i = 0; i < count; ++i) {
+            current = files[i];
+            ProcessFile(current, fs.GetFileTitle(current, true), i + 1, count);
+        }
+    } catch (...) {
+        if (basSettings::IsFolderMode())
+            raiseErrorMessage(QStringLiteral("Error while processing folder ")
+                              + displayFolderPath(fs.GetFilePath(current, false), true));
+        throw;
+    }
+}
+
+void clsPELGRO::Impl::SaveOutput()
+{
+    mwbOutput->saveAs(basSettings::GetOutputFilePath());
+    mxlApp->close(mwbOutput);
+    mwsOutput = nullptr;
+    mwbOutput = nullptr;
+    mxlApp->quit();
+    mxlApp.reset();
+}
+
+void clsPELGRO::Impl::raiseErrorMessage(const QString& text)
+{
+    QString message = text;
+    if (events)
+        events->ErrorMessage(message);
+}
+
+void clsPELGRO::Impl::raiseMessage(const QString& text)
+{
+    QString message = text;
+    if (events)
+        events->Message(message);
+}
+
+} // namespace pelgro

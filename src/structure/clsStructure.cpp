@@ -1,1 +1,232 @@
 #include "clsStructure.h"
+
+#include "app/FolderListing.h"
+#include "app/MailSwitch.h"
+#include "app/services/basFuncs.h"
+#include "app/services/basGeneral.h"
+#include "app/services/basGlobals.h"
+#include "app/settings/basSettings.h"
+#include "app/spreadsheet/SpreadsheetApp.h"
+#include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/WorkbookHelpers.h"
+#include "support/AppError.h"
+#include "support/clsArray.h"
+#include "support/clsFileSys.h"
+#include "ColumnLists.h"
+
+namespace pelgro {
+
+namespace {
+
+const QString kOutputColumnsKey = QStringLiteral("Output Columns");
+const QString kKeysColumnsKey = QStringLiteral("Keys Columns");
+const QString kDataColumnKey = QStringLiteral("Data Column");
+const QString kDefaultDataColumn = QStringLiteral("Delta OD");
+
+QString readStructureSetting(const QString& key, const QString& defaultValue = QString())
+{
+    return basSettings::GetSetting(basSettings::kFileStructureSection, key, defaultValue);
+}
+
+void showOk(const QString& prompt, int icon)
+{
+    basGeneral::ShowMessageBox(prompt, {QStringLiteral("OK")}, basGlobals::kAppTitle, icon, 0, 1);
+}
+
+} // namespace
+
+clsStructure::clsStructure()
+    : available_(KeyCompare::Text)
+    , output_(KeyCompare::Text)
+    , keys_(KeyCompare::Binary)
+{
+}
+
+clsStructure::~clsStructure() = default;
+
+void clsStructure::Constructor(const QString& folder, const QStringList& files, SpreadsheetApp* app)
+{
+    app_ = app;
+    discrepancy_ = false;
+    try {
+        if (basSettings::IsFolderMode()) {
+            samplePath_.clear();
+            const QStringList subFolders = listSubFolders(folder);
+            if (!subFolders.isEmpty()) {
+                const QStringList sampleFiles = listFiles(subFolders.first());
+                if (!sampleFiles.isEmpty())
+                    samplePath_ = sampleFiles.first();
+            }
+            if (trimSpaces(samplePath_).isEmpty()) {
+                showOk(QStringLiteral("No file could be used in order to determine structure of file. ")
+                           + QStringLiteral("Please make sure you have files in all sub-folders of "
+                                            "chosen processing folder."),
+                       8);
+                raiseCancelled();
+            }
+        } else {
+            if (files.isEmpty())
+                throw AppError::standard(ErrorNumber::SubscriptOutOfRange, QStringLiteral("clsStructure"));
+            samplePath_ = files.first();
+        }
+        ReadSampleFile(samplePath_);
+    } catch (const std::exception& e) {
+        const AppError* appError = dynamic_cast<const AppError*>(&e);
+        if (!appError || !appError->isCancelled()) {
+            const QString procedure = QStringLiteral("clsStructure.Constructor");
+            if (appError)
+                basFuncs::ReportError(*appError, procedure, QString(), false, true, mailOnError());
+            else
+                basFuncs::ReportError(e, procedure, QString(), false, true, mailOnError());
+            showOk(QStringLiteral("Problems occurred when opening a file to use as a sample for ")
+                       + QStringLiteral("format settings. Please double click the folder or "
+                                        "parent-folder you want ")
+                       + QStringLiteral("to process, and make sure it has the files with a correct "
+                                        "format in them."),
+                       27);
+        }
+        if (appCreatedHere_)
+            basFuncs::CloseExcel(ownApp_);
+        app_ = nullptr;
+        raiseCancelled();
+    }
+}
+
+void clsStructure::ReadSampleFile(const QString& path)
+{
+    if (!app_) {
+        ownApp_ = std::make_unique<SpreadsheetApp>();
+        app_ = ownApp_.get();
+        appCreatedHere_ = true;
+    }
+    app_->setVisible(false);
+    app_->setScreenUpdating(false);
+    app_->setDisplayAlerts(false);
+    Workbook* workbook = app_->open(path);
+    ReadHeader(*workbook);
+    app_->close(workbook);
+    if (appCreatedHere_)
+        basFuncs::CloseExcel(ownApp_);
+    app_ = nullptr;
+}
+
+void clsStructure::RefreshAvailableCols(const Workbook& workbook)
+{
+    ReadAvailableColumns(workbook);
+}
+
+void clsStructure::ReadHeader(const Workbook& workbook)
+{
+    ReadAvailableColumns(workbook);
+    output_.removeAll();
+    keys_.removeAll();
+    OutputColsArray();
+    KeyColsArray();
+    DataColumn();
+}
+
+void clsStructure::ReadAvailableColumns(const Workbook& workbook)
+{
+    available_.removeAll();
+    const std::int32_t headerRow = basFuncs::GetHeaderRow(workbook);
+    available_.add(QStringLiteral("Filename"), -1);
+    available_.add(QStringLiteral("Date"), -1);
+    available_.add(QStringLiteral("day_num"), -1);
+    const Worksheet& sheet = basFuncs::GetDataSheet(workbook);
+    for (int column = 1; column <= Worksheet::kMaxColumns; ++column) {
+        const Value& cell = sheet.cell(headerRow, column);
+        const QString name = cell.toText();
+        if (trimSpaces(name).isEmpty())
+            break;
+        available_.add(name, static_cast<std::int16_t>(column));
+    }
+}
+
+std::int16_t clsStructure::OutputColPosition(const QString& name) const
+{
+    return output_.item(name);
+}
+
+std::int16_t clsStructure::AvailableColPosition(const QString& name) const
+{
+    return available_.item(name);
+}
+
+Value clsStructure::KeyColPosition(const QString& name) const
+{
+    const std::int16_t* position = keys_.find(name);
+    return position ? Value(static_cast<int>(*position)) : Value();
+}
+
+QStringList clsStructure::AvailableColsArray() const
+{
+    return toStringList(available_.keys());
+}
+
+QStringList clsStructure::OutputColsArray()
+{
+    if (output_.isEmpty()) {
+        clsArray list;
+        for (const QString& name : splitColumnList(readStructureSetting(kOutputColumnsKey)))
+            list.Add(Value(name));
+        list.Remove(Value(DataColumn()));
+        const Value items = list.Items();
+        for (int i = 0; i < list.Count(); ++i) {
+            const QString name = items.items()[static_cast<size_t>(i)].toText();
+            if (available_.exists(name))
+                output_.add(name, static_cast<std::int16_t>(i + 1));
+            else
+                discrepancy_ = true;
+        }
+    }
+    return toStringList(output_.keys());
+}
+
+void clsStructure::SetOutputColsArray(const Value& names)
+{
+    basSettings::SaveSetting(basSettings::kFileStructureSection, kOutputColumnsKey, joinColumnList(names));
+    output_.removeAll();
+}
+
+QString clsStructure::DataColumn()
+{
+    const QString name = readStructureSetting(kDataColumnKey, kDefaultDataColumn);
+    if (!available_.exists(name))
+        discrepancy_ = true;
+    return name;
+}
+
+void clsStructure::SetDataColumn(const QString& name)
+{
+    basSettings::SaveSetting(basSettings::kFileStructureSection, kDataColumnKey, name);
+}
+
+QStringList clsStructure::KeyColsArray()
+{
+    if (keys_.isEmpty()) {
+        for (const QString& name : splitColumnList(readStructureSetting(kKeysColumnsKey))) {
+            if (available_.exists(name))
+                keys_.add(name, available_.item(name));
+            else
+                discrepancy_ = true;
+        }
+    }
+    return toStringList(keys_.keys());
+}
+
+void clsStructure::SetKeyColsArray(const Value& names)
+{
+    basSettings::SaveSetting(basSettings::kFileStructureSection, kKeysColumnsKey, joinColumnList(names));
+    keys_.removeAll();
+}
+
+QString clsStructure::SampleFileUsed(bool shortForm) const
+{
+    if (!shortForm)
+        return samplePath_;
+    const clsFileSys& fs = basGlobals::GetFileSys();
+    return basFuncs::ShortenFolderPath(fs.GetFilePath(samplePath_, true), true)
+           + fs.GetFileTitle(samplePath_, false);
+}
+
+} // namespace pelgro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,8 @@ public:
     // Reads the sample workbook: in folder mode the first file of the first sub-folder of
     // folder, in files mode files[0]. Fails with error 17 once the cause has been shown.
     void Constructor(const QString& folder, const QStringList& files, SpreadsheetApp* app);
-    // Re-reads the header of another (open) workbook and rebuilds the lists against it.
+    // Re-reads where the columns of another (open) workbook sit. The key, output and data
+    // columns stay as checked against the sample: a run keeps one layout throughout.
     void RefreshAvailableCols(const Workbook& workbook);
 
     std::int16_t OutputColPosition(const QString& name) const;
@@ -48,6 +50,7 @@ public:
 private:
     void ReadSampleFile(const QString& path);
     void ReadHeader(const Workbook& workbook);
+    void ReadAvailableColumns(const Workbook& workbook);
 
     KeyedMap<std::int16_t> available_;
     KeyedMap<std::int16_t> output_;
@@ -55,6 +58,7 @@ private:
     bool discrepancy_ = false;
     QString samplePath_;
     SpreadsheetApp* app_ = nullptr;
+    std::unique_ptr<SpreadsheetApp> ownApp_;
     bool appCreatedHere_ = false;
 };
 

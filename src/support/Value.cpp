@@ -193,11 +193,7 @@ bool Value::isBlank() const
         return true;
     if (!isText())
         return false;
-    for (QChar c : text()) {
-        if (c != QLatin1Char(' '))
-            return false;
-    }
-    return true;
+    return trimSpaces(text()).isEmpty();
 }
 
 bool Value::operator==(const Value& other) const
@@ -279,6 +275,17 @@ std::int16_t toInt16(const Value& value)
     if (rounded < -32768.0 || rounded > 32767.0)
         throw AppError::standard(ErrorNumber::Overflow);
     return static_cast<std::int16_t>(rounded);
+}
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return first == 0 && last == text.size() ? text : text.mid(first, last - first);
 }
 
 QString cellErrorText(CellError code)

@@ -117,6 +117,9 @@ std::optional<double> parseNumber(const QString& text);
 // error 13 when it is not a number, error 6 when it lies outside -32768..32767.
 std::int16_t toInt16(const Value& value);
 
+// Removes leading and trailing spaces (only the space character, as the platform's Trim).
+QString trimSpaces(const QString& text);
+
 // The display text of a spreadsheet error value, e.g. "#N/A".
 QString cellErrorText(CellError code);
 

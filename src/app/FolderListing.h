@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+namespace pelgro {
+
+// Full paths of the immediate sub-folders (or files) of a folder, sorted by name ignoring
+// case, ties broken case-sensitively, so that a run visits them in the same order every
+// time whatever the file system's own order. Hidden entries (names starting with ".") are
+// left out: the user never sees them in the chooser, and a half-written temporary file must
+// not become an input. Error 76 when the folder does not exist or cannot be read.
+QStringList listSubFolders(const QString& folder);
+QStringList listFiles(const QString& folder);
+
+// The name sort used for both.
+void sortNames(QStringList& names);
+
+} // namespace pelgro

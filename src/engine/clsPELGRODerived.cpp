@@ -1,0 +1,96 @@
+// Values of the reserved columns "Date", "Filename" and "day_num", and the replication
+// number, all taken from the workbook itself rather than from a sheet column.
+#include "clsPELGROImpl.h"
+
+#include "app/services/basGeneral.h"
+#include "app/services/basGlobals.h"
+#include "app/spreadsheet/Workbook.h"
+#include "structure/clsStructure.h"
+#include "support/AppError.h"
+#include "support/clsFileSys.h"
+
+namespace pelgro {
+
+namespace {
+
+bool isReserved(const QString& name, const char* reserved)
+{
+    return name.compare(QLatin1String(reserved), Qt::CaseInsensitive) == 0;
+}
+
+QStringList fileNameParts(const QString& fileName)
+{
+    return basGlobals::GetFileSys().DropExtention(fileName).split(QLatin1Char('-'));
+}
+
+} // namespace
+
+QString clsPELGRO::Impl::GetColumnValue(const QString& name, std::int32_t row)
+{
+    return GetColumnCell(name, row).toText();
+}
+
+Value clsPELGRO::Impl::GetColumnCell(const QString& name, std::int32_t row)
+{
+    const std::int16_t position = moStructure->AvailableColPosition(name);
+    if (position > 0)
+        return mwsSource->cell(row, position);
+    if (isReserved(name, "Date"))
+        return Value(GetDateFromA1(*mwsSource));
+    if (isReserved(name, "Filename"))
+        return Value(mwbSource->fullName());
+    if (isReserved(name, "day_num"))
+        return Value(static_cast<int>(GetDayNum()));
+    return Value(QString());
+}
+
+QString clsPELGRO::Impl::GetDateFromA1(const Worksheet& sheet)
+{
+    if (sourceDate)
+        return *sourceDate;
+    const QString text = sheet.cell(1, 1).toText();
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    if (space < 0) {
+        basGeneral::ShowMessageBox(
+            QStringLiteral("Problem occurred while trying to extract the date from Column \"A1\".")
+                + QStringLiteral("Please make sure date format is as required.\r\n\r\nFilename: ")
+                + SourceFileText(),
+            {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+        raiseCancelled();
+    }
+    sourceDate = text.left(space);
+    return *sourceDate;
+}
+
+std::int16_t clsPELGRO::Impl::GetDayNum()
+{
+    if (sourceDayNum)
+        return *sourceDayNum;
+    const QStringList parts = fileNameParts(mwbSource->name());
+    if (parts.size() < 2)
+        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("clsPELGRO"),
+                       QStringLiteral("The file name \"%1\" holds no day number.").arg(mwbSource->name()));
+    sourceDayNum = toInt16(Value(parts[parts.size() - 2]));
+    return *sourceDayNum;
+}
+
+std::int16_t clsPELGRO::Impl::GetReplicationNum(const QString& fileName)
+{
+    try {
+        const QStringList parts = fileNameParts(fileName);
+        const std::int16_t replication = toInt16(Value(parts.last()));
+        // A number below 1 has no column of its own: it would land on an output column.
+        if (replication < 1)
+            throw AppError::standard(ErrorNumber::Overflow);
+        return replication;
+    } catch (const AppError&) {
+        basGeneral::ShowMessageBox(
+            QStringLiteral("Could not extract replication number from file. ")
+                + QStringLiteral("Please make sure filenames are in format \"<XXX>-<X>-<REPLICATION-NUM>.xls\".")
+                + QStringLiteral("\r\n\r\nFilename: ") + SourceFileText(),
+            {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+        raiseCancelled();
+    }
+}
+
+} // namespace pelgro

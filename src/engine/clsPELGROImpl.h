@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "clsPELGRO.h"
+#include "support/KeyedMap.h"
+#include "support/Value.h"
+#include "support/clsArray.h"
+
+namespace pelgro {
+
+class RunEvents;
+class SpreadsheetApp;
+class Workbook;
+class Worksheet;
+class clsStructure;
+
+// The state of one run and the operations that share it. Field names follow the engine's
+// established names; see clsPELGRO.h for the public contract.
+struct clsPELGRO::Impl {
+    explicit Impl(RunEvents* runEvents);
+    ~Impl();
+
+    // The run driver.
+    void ProcessFolders(const QString& folder, const QStringList& files);
+    void CheckStructure();
+    void ProcessFileList(const QStringList& files);
+    void SaveOutput();
+
+    // One workbook.
+    void ProcessFile(const QString& path, const QString& baseName, int index, int count);
+    void ProcessDataSheet(const QString& baseName, int index, int count);
+
+    // Keys and duplicates.
+    QString BuildRowKey(std::int32_t row);
+    void CheckKeyInFile(KeyedMap<bool>& inFileKeys, const QString& key);
+    void StoreReplicationValue(const QString& key, std::int32_t row, std::int16_t replication);
+
+    // Derived columns.
+    QString GetColumnValue(const QString& name, std::int32_t row);
+    Value GetColumnCell(const QString& name, std::int32_t row);
+    QString GetDateFromA1(const Worksheet& sheet);
+    std::int16_t GetDayNum();
+    std::int16_t GetReplicationNum(const QString& fileName);
+
+    // The output sheet.
+    void WriteOutputHeader();
+    void DeleteEmptyColumns();
+    void AppendIdColumns();
+
+    // Helpers.
+    QString SourceFileText() const;
+    void CloseSource();
+    void raiseErrorMessage(const QString& text);
+    void raiseMessage(const QString& text);
+
+    RunEvents* events;
+    std::unique_ptr<SpreadsheetApp> mxlApp;
+    Workbook* mwbSource = nullptr;
+    Workbook* mwbOutput = nullptr;
+    Worksheet* mwsSource = nullptr;
+    Worksheet* mwsOutput = nullptr;
+    std::unique_ptr<clsStructure> moStructure;
+    KeyedMap<std::int32_t> mdicKeyRows;
+    KeyedMap<int> mdicRepColumns;
+    std::unique_ptr<clsArray> moIdColumns;
+    QString msFolder;
+    std::int32_t mlNextRow = 0;
+    QStringList mvFiles;
+    bool mbStopRequested = false;
+    bool mbRunning = false;
+    std::int16_t miFolder = 0;
+    std::int16_t miFolders = 0;
+
+    // The layout of the run, fixed once the structure has been checked against the sample.
+    QStringList outputColumns;
+    QStringList keyColumns;
+    QString dataColumn;
+    // Derived values of the workbook being processed, computed when a row first asks.
+    std::optional<QString> sourceDate;
+    std::optional<std::int16_t> sourceDayNum;
+    int readAheadJobs = 0;
+};
+
+} // namespace pelgro

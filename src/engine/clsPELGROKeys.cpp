@@ -1,0 +1,65 @@
+// Row keys and the two guards against overwriting a value silently.
+#include "clsPELGROImpl.h"
+
+#include "app/services/basGeneral.h"
+#include "app/services/basGlobals.h"
+#include "app/spreadsheet/Worksheet.h"
+#include "structure/clsStructure.h"
+#include "support/AppError.h"
+
+namespace pelgro {
+
+QString clsPELGRO::Impl::BuildRowKey(std::int32_t row)
+{
+    QString key;
+    for (const QString& name : keyColumns)
+        key += name + QLatin1Char('=') + GetColumnValue(name, row) + QLatin1Char(';');
+    return key;
+}
+
+void clsPELGRO::Impl::CheckKeyInFile(KeyedMap<bool>& inFileKeys, const QString& key)
+{
+    if (inFileKeys.exists(key)) {
+        basGeneral::ShowMessageBox(QStringLiteral("Duplicate key in file \r\n'") + SourceFileText()
+                                       + QStringLiteral("'\r\n\r\nKey name:   ") + key,
+                                   {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+        raiseCancelled();
+    }
+    inFileKeys.add(key, true);
+    if (!mdicKeyRows.exists(key))
+        mdicKeyRows.add(key, mlNextRow);
+}
+
+void clsPELGRO::Impl::StoreReplicationValue(const QString& key, std::int32_t row, std::int16_t replication)
+{
+    // Letters run from "A" for 1 up to character 255; beyond it no header can be formed.
+    const int code = 64 + replication;
+    if (code < 65 || code > 255)
+        throw AppError(ErrorNumber::InvalidCall, QStringLiteral("clsPELGRO"),
+                       QStringLiteral("Replication number %1 has no column letter.").arg(replication));
+    const QString letter = QString(QChar(code));
+    if (!mdicRepColumns.exists(letter)) {
+        const int column = static_cast<int>(outputColumns.size()) + replication;
+        mdicRepColumns.add(letter, column);
+        mwsOutput->setCell(1, column, Value(letter));
+    }
+    const int column = mdicRepColumns.item(letter);
+    const std::int32_t outputRow = mdicKeyRows.item(key);
+    if (!trimSpaces(mwsOutput->cell(outputRow, column).toText()).isEmpty()) {
+        basGeneral::ShowMessageBox(
+            QStringLiteral("The same key, with the same replication number was found in different ")
+                + QStringLiteral("files, and data would be overwritten. Please check that all key fields are ")
+                + QStringLiteral("truely unique.\r\n\r\nCurrent file: ") + SourceFileText()
+                + QStringLiteral("\r\n\r\nKey name:   ") + key,
+            {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 7);
+        raiseCancelled();
+    }
+    const std::int16_t dataPosition = moStructure->AvailableColPosition(dataColumn);
+    if (dataPosition <= 0)
+        throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
+                       QStringLiteral("The data column \"%1\" is not a column of the \"data\" sheet.")
+                           .arg(dataColumn));
+    mwsOutput->setCell(outputRow, column, mwsSource->cell(row, dataPosition));
+}
+
+} // namespace pelgro
