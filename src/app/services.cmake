@@ -1,3 +1,13 @@
 # Settings store, shared services, error reporting and mail.
 target_sources(pelgro_app PRIVATE
+  settings/SettingsStore.cpp
+  settings/basSettings.cpp
+  services/basFuncs.cpp
+  services/PathDisplay.cpp
+  services/basGeneral.cpp
+  services/basGlobals.cpp
+  errors/clsAppLog.cpp
+  errors/ReportError.cpp
+  errors/ErrorMail.cpp
+  errors/SmtpMailer.cpp
 )

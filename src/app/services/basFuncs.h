@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include <QString>
 
 namespace pelgro {
@@ -13,9 +15,14 @@ namespace pelgro::basFuncs {
 // "<program folder>/../AppErr/", created (one level) when missing. When it cannot be created
 // or written, the per-user data folder's "PELGRO/AppErr/" instead. Fails when neither works.
 QString GetAppErrFolder();
+// The same for a given program folder (without a trailing separator), so that the
+// fallback can be exercised.
+QString GetAppErrFolderFor(const QString& programFolder);
 
 // True when the file can be opened for appending (created and removed again when it did
-// not exist); an existing file's contents are never changed.
+// not exist); an existing file's contents are never changed. False for an empty path, a
+// missing folder or a file that cannot be opened. Raises only in the unlikely case that a
+// file it created cannot be removed again.
 bool CanWriteFile(const QString& path);
 
 // Display forms of paths: "/lab/screens/run7" becomes "/.../screens/run7"; a folder at or
@@ -30,12 +37,15 @@ int CountFiles(const QString& folder);
 // Reports an error: appends an entry to the application error log (log), shows the
 // message, or the standard text naming the procedure (show), and mails the number and
 // description (mail). Never fails; a step that fails is skipped.
-void ReportError(const AppError& error, const QString& procedure, const QString& message,
-                 bool show, bool log, bool mail);
+void ReportError(const AppError& error, const QString& procedure, const QString& message, bool show,
+                 bool log, bool mail);
 // The same for an exception that is not an AppError (number 1004 with its text) or an
 // unknown one.
 void ReportError(const std::exception& error, const QString& procedure, const QString& message,
                  bool show, bool log, bool mail);
+// For a catch (...) block: reports the exception being handled, whatever its type.
+void ReportCurrentError(const QString& procedure, const QString& message, bool show, bool log,
+                        bool mail);
 
 // Mails "Error in PELGRO" with the number and description to "Error Email Address" over
 // SMTP; every failure is silent.

@@ -21,7 +21,11 @@ inline const QString kFilesMode = QStringLiteral("Process the selected files.");
 inline const QString kOutputByConstantName = QStringLiteral("Output File by constant name");
 inline const QString kOutputByFolder = QStringLiteral("Output File by Folder");
 
-// Raw access. Reading an absent key returns the default; deleting an absent key fails.
+// The file that holds the store, computed anew on every call from XDG_CONFIG_HOME.
+QString SettingsFilePath();
+
+// Raw access. Reading an absent key returns the default; deleting an absent key fails
+// (error 5); a store that cannot be read or written raises error 75.
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue);
 void SaveSetting(const QString& section, const QString& key, const QString& value);
 void DeleteSetting(const QString& section, const QString& key);

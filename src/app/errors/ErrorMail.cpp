@@ -1,0 +1,26 @@
+// The error e-mail: number and description to the configured address.
+#include "app/services/basFuncs.h"
+
+#include "app/errors/SmtpMailer.h"
+#include "app/services/basGlobals.h"
+#include "app/settings/basSettings.h"
+
+namespace pelgro::basFuncs {
+
+void SendErrorMail(int number, const QString& description) {
+    // No credentials are kept: a server that needs them is reached through a local relay.
+    try {
+        MailMessage message;
+        message.server = basSettings::GetSmtpServer();
+        message.from = basSettings::GetErrorEmailFrom();
+        message.to = basSettings::GetErrorEmailAddress();
+        message.subject = QStringLiteral("Error in ") + basGlobals::kAppTitle;
+        message.body = QStringLiteral("Err Number   = ") + QString::number(number) +
+                       QStringLiteral("\r\nErr Desc.    = ") + description + QStringLiteral("\r\n");
+        sendSmtpMail(message);
+    } catch (...) {
+        // A missing mail system or a refused message stays unseen by the user.
+    }
+}
+
+} // namespace pelgro::basFuncs

@@ -1,0 +1,91 @@
+// The one reporter behind every trap: log entry, message box, e-mail, each step on its own.
+#include "app/services/basFuncs.h"
+
+#include <new>
+
+#include "app/UserPrompts.h"
+#include "app/errors/clsAppLog.h"
+#include "app/services/basGlobals.h"
+#include "support/AppError.h"
+
+namespace pelgro::basFuncs {
+
+namespace {
+
+QString standardText(const QString& procedure) {
+    return QStringLiteral("An error occurred in procedure \"") + procedure +
+           QStringLiteral("\".\r\n\r\nThe Error has been written to a log file.");
+}
+
+// The error is copied before anything else runs, so that a failing step cannot change what
+// the later steps report.
+void report(AppError captured, const QString& procedure, const QString& message, bool show,
+            bool log, bool mail) {
+    if (log) {
+        try {
+            basGlobals::AppLog().Error(QString(), captured.number(), captured.description(),
+                                       captured.source(), QString(), procedure, true, true);
+        } catch (...) {
+        }
+    }
+    if (show) {
+        try {
+            userPrompts().standardMessageBox(message.isEmpty() ? standardText(procedure) : message,
+                                             UserPrompts::Icon::Exclamation,
+                                             UserPrompts::Buttons::Ok, basGlobals::kAppTitle);
+        } catch (...) {
+        }
+    }
+    if (mail) {
+        try {
+            SendErrorMail(captured.number(), captured.description());
+        } catch (...) {
+        }
+    }
+}
+
+AppError fromException(const std::exception& error) {
+    if (const auto* appError = dynamic_cast<const AppError*>(&error))
+        return *appError;
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return AppError(7, basGlobals::kAppTitle, QStringLiteral("Out of memory"));
+    return AppError(ErrorNumber::WorkbookError, basGlobals::kAppTitle,
+                    QString::fromUtf8(error.what()));
+}
+
+} // namespace
+
+void ReportError(const AppError& error, const QString& procedure, const QString& message, bool show,
+                 bool log, bool mail) {
+    try {
+        report(error, procedure, message, show, log, mail);
+    } catch (...) {
+        // Copying the error can only fail for want of memory; the reporter still returns.
+    }
+}
+
+void ReportError(const std::exception& error, const QString& procedure, const QString& message,
+                 bool show, bool log, bool mail) {
+    try {
+        report(fromException(error), procedure, message, show, log, mail);
+    } catch (...) {
+    }
+}
+
+void ReportCurrentError(const QString& procedure, const QString& message, bool show, bool log,
+                        bool mail) {
+    try {
+        const std::exception_ptr current = std::current_exception();
+        if (current)
+            std::rethrow_exception(current);
+        report(AppError::standard(ErrorNumber::WorkbookError, basGlobals::kAppTitle), procedure,
+               message, show, log, mail);
+    } catch (const std::exception& error) {
+        ReportError(error, procedure, message, show, log, mail);
+    } catch (...) {
+        ReportError(AppError::standard(ErrorNumber::WorkbookError, basGlobals::kAppTitle),
+                    procedure, message, show, log, mail);
+    }
+}
+
+} // namespace pelgro::basFuncs

@@ -1,0 +1,38 @@
+#include "basGlobals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/errors/clsAppLog.h"
+#include "support/clsFileSys.h"
+
+namespace pelgro::basGlobals {
+
+clsAppLog& AppLog() {
+    static clsAppLog log;
+    return log;
+}
+
+clsFileSys& GetFileSys() {
+    static clsFileSys fileSys;
+    return fileSys;
+}
+
+QString ProgramFolder() {
+    QString folder;
+    if (QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath();
+    else
+        // Tests and early start-up have no application object; the kernel still knows
+        // which executable runs.
+        folder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
+    return QDir::toNativeSeparators(folder);
+}
+
+QString HelpPagePath() {
+    const QChar sep = QDir::separator();
+    return ProgramFolder() + sep + QStringLiteral("Help") + sep + QStringLiteral("pelgro.html");
+}
+
+} // namespace pelgro::basGlobals
