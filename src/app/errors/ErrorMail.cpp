@@ -7,7 +7,8 @@
 
 namespace pelgro::basFuncs {
 
-void SendErrorMail(int number, const QString& description) {
+void SendErrorMail(int number, const QString& description)
+{
     // No credentials are kept: a server that needs them is reached through a local relay.
     try {
         MailMessage message;

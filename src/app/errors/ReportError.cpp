@@ -12,7 +12,8 @@ namespace pelgro::basFuncs {
 
 namespace {
 
-QString standardText(const QString& procedure) {
+QString standardText(const QString& procedure)
+{
     return QStringLiteral("An error occurred in procedure \"") + procedure +
            QStringLiteral("\".\r\n\r\nThe Error has been written to a log file.");
 }
@@ -20,7 +21,8 @@ QString standardText(const QString& procedure) {
 // The error is copied before anything else runs, so that a failing step cannot change what
 // the later steps report.
 void report(AppError captured, const QString& procedure, const QString& message, bool show,
-            bool log, bool mail) {
+            bool log, bool mail)
+{
     if (log) {
         try {
             basGlobals::AppLog().Error(QString(), captured.number(), captured.description(),
@@ -44,7 +46,8 @@ void report(AppError captured, const QString& procedure, const QString& message,
     }
 }
 
-AppError fromException(const std::exception& error) {
+AppError fromException(const std::exception& error)
+{
     if (const auto* appError = dynamic_cast<const AppError*>(&error))
         return *appError;
     if (dynamic_cast<const std::bad_alloc*>(&error))
@@ -56,7 +59,8 @@ AppError fromException(const std::exception& error) {
 } // namespace
 
 void ReportError(const AppError& error, const QString& procedure, const QString& message, bool show,
-                 bool log, bool mail) {
+                 bool log, bool mail)
+{
     try {
         report(error, procedure, message, show, log, mail);
     } catch (...) {
@@ -65,7 +69,8 @@ void ReportError(const AppError& error, const QString& procedure, const QString&
 }
 
 void ReportError(const std::exception& error, const QString& procedure, const QString& message,
-                 bool show, bool log, bool mail) {
+                 bool show, bool log, bool mail)
+{
     try {
         report(fromException(error), procedure, message, show, log, mail);
     } catch (...) {
@@ -73,7 +78,8 @@ void ReportError(const std::exception& error, const QString& procedure, const QS
 }
 
 void ReportCurrentError(const QString& procedure, const QString& message, bool show, bool log,
-                        bool mail) {
+                        bool mail)
+{
     try {
         const std::exception_ptr current = std::current_exception();
         if (current)

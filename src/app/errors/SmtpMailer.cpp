@@ -18,25 +18,29 @@ namespace {
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kTotalTimeoutSeconds = 20;
 
-void initCurlOnce() {
+void initCurlOnce()
+{
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool hasControlCharacter(const QString& text) {
+bool hasControlCharacter(const QString& text)
+{
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
         return c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control;
     });
 }
 
 // Bare CR or LF in the body become CR LF, as SMTP requires of every line end.
-QString normalizedLineEnds(const QString& text) {
+QString normalizedLineEnds(const QString& text)
+{
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     QString result = text;
     return result.replace(lineEnd, QStringLiteral("\r\n"));
 }
 
-QByteArray composed(const MailMessage& message) {
+QByteArray composed(const MailMessage& message)
+{
     QByteArray text;
     text += "To: " + message.to.toUtf8() + "\r\n";
     text += "From: " + message.from.toUtf8() + "\r\n";
@@ -55,7 +59,8 @@ struct Upload {
     qsizetype sent = 0;
 };
 
-size_t supplyUpload(char* buffer, size_t size, size_t count, void* user) {
+size_t supplyUpload(char* buffer, size_t size, size_t count, void* user)
+{
     auto* upload = static_cast<Upload*>(user);
     const size_t room = size * count;
     const size_t left = static_cast<size_t>(upload->data.size() - upload->sent);
@@ -74,11 +79,13 @@ struct SlistDeleter {
 
 } // namespace
 
-bool isAcceptableMailAddress(const QString& address) {
+bool isAcceptableMailAddress(const QString& address)
+{
     return !address.trimmed().isEmpty() && !hasControlCharacter(address);
 }
 
-bool sendSmtpMail(const MailMessage& message) {
+bool sendSmtpMail(const MailMessage& message)
+{
     if (!isAcceptableMailAddress(message.from) || !isAcceptableMailAddress(message.to) ||
         hasControlCharacter(message.subject) || message.server.isEmpty())
         return false;

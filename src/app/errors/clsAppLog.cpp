@@ -16,24 +16,28 @@ const QString kLineEnd = QStringLiteral("\r\n");
 
 // The banner and its closing line are equally long (66 characters), so an entry reads as
 // one block in any editor.
-QString bannerLine() {
+QString bannerLine()
+{
     return QString(30, QLatin1Char('<')) + QStringLiteral("ERROR") + QString(31, QLatin1Char('>'));
 }
 
 // Every label is 17 characters with its ": ", so that the values line up.
-QString labelled(const char* label, const QString& value) {
+QString labelled(const char* label, const QString& value)
+{
     return QString::fromLatin1(label).leftJustified(15) + QStringLiteral(": ") + value + kLineEnd;
 }
 
 } // namespace
 
-clsAppLog::~clsAppLog() {
+clsAppLog::~clsAppLog()
+{
     CloseFile();
 }
 
 void clsAppLog::Error(const QString& functionName, int number, const QString& description,
                       const QString& source, const QString& additionalData, const QString& caughtBy,
-                      bool withDate, bool withBanner) {
+                      bool withDate, bool withBanner)
+{
     const QString banner = bannerLine();
     QString entry = kLineEnd;
     if (withBanner)
@@ -56,7 +60,8 @@ void clsAppLog::Error(const QString& functionName, int number, const QString& de
 }
 
 void clsAppLog::AddText(const QString& text, const QString& additionalData, bool withTime,
-                        int lineBreaks, bool indent) {
+                        int lineBreaks, bool indent)
+{
     const QString tab = indent ? QStringLiteral("\t") : QString();
     const QString separator = kLineEnd + tab;
     QString piece = tab + text;
@@ -69,14 +74,16 @@ void clsAppLog::AddText(const QString& text, const QString& additionalData, bool
     write(piece);
 }
 
-void clsAppLog::CloseFile() {
+void clsAppLog::CloseFile()
+{
     if (closed_)
         return;
     file_.close();
     closed_ = true;
 }
 
-void clsAppLog::NotePad() {
+void clsAppLog::NotePad()
+{
 #if defined(Q_OS_WIN)
     QProcess::startDetached(QStringLiteral("notepad.exe"), {fileName_});
 #else
@@ -85,12 +92,14 @@ void clsAppLog::NotePad() {
 #endif
 }
 
-bool clsAppLog::Delete() {
+bool clsAppLog::Delete()
+{
     CloseFile();
     return !fileName_.isEmpty() && QFile::remove(fileName_);
 }
 
-void clsAppLog::SetLogFile(const QString& path) {
+void clsAppLog::SetLogFile(const QString& path)
+{
     CloseFile();
     fileName_ = path;
     file_.setFileName(path);
@@ -106,13 +115,15 @@ void clsAppLog::SetLogFile(const QString& path) {
     closed_ = false;
 }
 
-QString clsAppLog::FormatNow(bool forFileName) {
+QString clsAppLog::FormatNow(bool forFileName)
+{
     return QDateTime::currentDateTime().toString(forFileName
                                                      ? QStringLiteral("dd-MM-yyyy HH-mm-ss")
                                                      : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-void clsAppLog::write(const QString& text) {
+void clsAppLog::write(const QString& text)
+{
     if (closed_)
         throw AppError(91, kSource, QStringLiteral("The error log is not open."));
     // UTF-8 rather than plain ASCII, so that file and folder names outside ASCII survive.

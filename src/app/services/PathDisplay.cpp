@@ -14,7 +14,8 @@ namespace pelgro::basFuncs {
 namespace {
 
 // A leading "X:" names a drive; it leads the display form as it does on Windows.
-QString splitDrive(QString& path) {
+QString splitDrive(QString& path)
+{
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
     const QRegularExpressionMatch match = drive.match(path);
     if (!match.hasMatch())
@@ -25,7 +26,8 @@ QString splitDrive(QString& path) {
 
 } // namespace
 
-QString ShortenFolderPath(const QString& path, bool addSeparator) {
+QString ShortenFolderPath(const QString& path, bool addSeparator)
+{
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isDir())
         throw AppError::standard(ErrorNumber::PathNotFound, QStringLiteral("basFuncs"));
@@ -44,7 +46,8 @@ QString ShortenFolderPath(const QString& path, bool addSeparator) {
     return result;
 }
 
-QString ShortenFilePath(const QString& path) {
+QString ShortenFilePath(const QString& path)
+{
     const clsFileSys& fs = basGlobals::GetFileSys();
     return ShortenFolderPath(fs.GetFilePath(path, true), true) + fs.GetFileTitle(path, false);
 }

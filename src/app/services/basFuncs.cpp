@@ -16,13 +16,15 @@ namespace {
 const QString kSource = QStringLiteral("basFuncs");
 const QString kLogFileName = QStringLiteral("PELGRO.LOG");
 
-QString joinFolder(const QStringList& parts) {
+QString joinFolder(const QStringList& parts)
+{
     const QString sep = QString(QDir::separator());
     return parts.join(sep) + sep;
 }
 
 // A log folder is usable when it exists (or can be made) and the log file can be appended to.
-bool usableLogFolder(const QString& folder, bool createParents) {
+bool usableLogFolder(const QString& folder, bool createParents)
+{
     if (!QFileInfo(folder).isDir()) {
         QDir dir;
         if (!(createParents ? dir.mkpath(folder) : dir.mkdir(folder)))
@@ -37,11 +39,13 @@ bool usableLogFolder(const QString& folder, bool createParents) {
 
 } // namespace
 
-QString GetAppErrFolder() {
+QString GetAppErrFolder()
+{
     return GetAppErrFolderFor(basGlobals::ProgramFolder());
 }
 
-QString GetAppErrFolderFor(const QString& programFolder) {
+QString GetAppErrFolderFor(const QString& programFolder)
+{
     // The ".." stays unresolved on purpose: the log folder is named beside the program
     // folder, in the form that appears in messages.
     const QString beside =
@@ -60,7 +64,8 @@ QString GetAppErrFolderFor(const QString& programFolder) {
             .arg(beside, perUser));
 }
 
-bool CanWriteFile(const QString& path) {
+bool CanWriteFile(const QString& path)
+{
     if (path.isEmpty())
         return false;
     const QFileInfo before(path);
@@ -81,7 +86,8 @@ bool CanWriteFile(const QString& path) {
     return false;
 }
 
-int CountFiles(const QString& folder) {
+int CountFiles(const QString& folder)
+{
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isReadable())
         throw AppError::standard(ErrorNumber::PathNotFound, kSource);

@@ -7,7 +7,8 @@
 
 namespace pelgro::basGeneral {
 
-void OpenDocument(const QString& path) {
+void OpenDocument(const QString& path)
+{
     // The desktop's own opener picks the associated program; its success is not ours to
     // judge, so the result is dropped.
 #if defined(Q_OS_WIN)
@@ -20,7 +21,8 @@ void OpenDocument(const QString& path) {
 }
 
 QString ShowMessageBox(const QString& prompt, const QStringList& buttons, const QString& title,
-                       int icon, int defaultButton, int sound) {
+                       int icon, int defaultButton, int sound)
+{
     return userPrompts().showMessageBox(prompt, buttons, title, icon, defaultButton, sound);
 }
 

@@ -9,17 +9,20 @@
 
 namespace pelgro::basGlobals {
 
-clsAppLog& AppLog() {
+clsAppLog& AppLog()
+{
     static clsAppLog log;
     return log;
 }
 
-clsFileSys& GetFileSys() {
+clsFileSys& GetFileSys()
+{
     static clsFileSys fileSys;
     return fileSys;
 }
 
-QString ProgramFolder() {
+QString ProgramFolder()
+{
     QString folder;
     if (QCoreApplication::instance())
         folder = QCoreApplication::applicationDirPath();
@@ -30,7 +33,8 @@ QString ProgramFolder() {
     return QDir::toNativeSeparators(folder);
 }
 
-QString HelpPagePath() {
+QString HelpPagePath()
+{
     const QChar sep = QDir::separator();
     return ProgramFolder() + sep + QStringLiteral("Help") + sep + QStringLiteral("pelgro.html");
 }

@@ -34,18 +34,21 @@ const QString kOutputColumns = QStringLiteral("Output Columns");
 const QString kKeysColumns = QStringLiteral("Keys Columns");
 const QString kDataColumn = QStringLiteral("Data Column");
 
-std::function<QString()>& chooserFolderProvider() {
+std::function<QString()>& chooserFolderProvider()
+{
     static std::function<QString()> provider;
     return provider;
 }
 
-QString separator() {
+QString separator()
+{
     return QString(QDir::separator());
 }
 
 // Flags and numbers are stored as decimal text. A fraction is refused rather than rounded,
 // so that a hand-edited "0.5" does not silently switch an option on.
-std::int16_t storedInt16(const QString& text) {
+std::int16_t storedInt16(const QString& text)
+{
     const std::optional<double> number = parseNumber(text);
     if (!number || std::trunc(*number) != *number)
         throw AppError::standard(ErrorNumber::TypeMismatch, kSource);
@@ -56,90 +59,111 @@ std::int16_t storedInt16(const QString& text) {
     }
 }
 
-std::int16_t getInt16(const QString& key) {
+std::int16_t getInt16(const QString& key)
+{
     return storedInt16(GetSetting(kMainSection, key, QStringLiteral("1")));
 }
 
-void setInt16(const QString& key, std::int16_t value) {
+void setInt16(const QString& key, std::int16_t value)
+{
     SaveSetting(kMainSection, key, QString::number(value));
 }
 
 } // namespace
 
-QString GetLastPath() {
+QString GetLastPath()
+{
     return GetSetting(kMainSection, kLastPath, QDir::toNativeSeparators(QDir::rootPath()));
 }
 
-void SetLastPath(const QString& folder) {
+void SetLastPath(const QString& folder)
+{
     SaveSetting(kMainSection, kLastPath, folder);
 }
 
-std::int16_t GetLaunchOutputFile() {
+std::int16_t GetLaunchOutputFile()
+{
     return getInt16(kLaunchOutputFile);
 }
 
-void SetLaunchOutputFile(std::int16_t value) {
+void SetLaunchOutputFile(std::int16_t value)
+{
     setInt16(kLaunchOutputFile, value);
 }
 
-QString GetProcessMode() {
+QString GetProcessMode()
+{
     return GetSetting(kFileStructureSection, kProcessMode, kFolderMode);
 }
 
-void SetProcessMode(const QString& mode) {
+void SetProcessMode(const QString& mode)
+{
     SaveSetting(kFileStructureSection, kProcessMode, mode);
 }
 
-bool IsFolderMode() {
+bool IsFolderMode()
+{
     return GetProcessMode() == kFolderMode;
 }
 
-bool IsFilesMode() {
+bool IsFilesMode()
+{
     return !IsFolderMode();
 }
 
-QString GetErrorEmailAddress() {
+QString GetErrorEmailAddress()
+{
     return GetSetting(kMainSection, kErrorEmailAddress, QStringLiteral(PELGRO_DEFAULT_ERROR_EMAIL));
 }
 
-void SetErrorEmailAddress(const QString& address) {
+void SetErrorEmailAddress(const QString& address)
+{
     SaveSetting(kMainSection, kErrorEmailAddress, address);
 }
 
-std::int16_t GetSendEmailOnError() {
+std::int16_t GetSendEmailOnError()
+{
     return getInt16(kSendEmailOnError);
 }
 
-void SetSendEmailOnError(std::int16_t value) {
+void SetSendEmailOnError(std::int16_t value)
+{
     setInt16(kSendEmailOnError, value);
 }
 
-QString GetOutputFileMethod() {
+QString GetOutputFileMethod()
+{
     return GetSetting(kMainSection, kOutputFileMethod, kOutputByConstantName);
 }
 
-void SetOutputFileMethod(const QString& method) {
+void SetOutputFileMethod(const QString& method)
+{
     SaveSetting(kMainSection, kOutputFileMethod, method);
 }
 
-QString GetOutputFile() {
+QString GetOutputFile()
+{
     return GetSetting(kMainSection, kOutputFile, QString());
 }
 
-void SetOutputFile(const QString& name) {
+void SetOutputFile(const QString& name)
+{
     SaveSetting(kMainSection, kOutputFile, name);
 }
 
-QString GetOutputPath() {
+QString GetOutputPath()
+{
     return GetSetting(kMainSection, kOutputPath, QString());
 }
 
-void SetOutputPath(const QString& folder) {
+void SetOutputPath(const QString& folder)
+{
     const QString sep = separator();
     SaveSetting(kMainSection, kOutputPath, folder.endsWith(sep) ? folder : folder + sep);
 }
 
-QString GetOutputFilePath() {
+QString GetOutputFilePath()
+{
     const QString method = GetOutputFileMethod();
     if (method == kOutputByConstantName)
         return GetOutputPath() + GetOutputFile();
@@ -153,37 +177,45 @@ QString GetOutputFilePath() {
     return folder + GetOutputFile();
 }
 
-void SetOutputFilePath(const QString& fullPath) {
+void SetOutputFilePath(const QString& fullPath)
+{
     const clsFileSys& fs = basGlobals::GetFileSys();
     SetOutputPath(fs.GetFilePath(fullPath, true));
     SetOutputFile(fs.GetFileTitle(fullPath, false));
 }
 
-std::int16_t GetAutoReplace() {
+std::int16_t GetAutoReplace()
+{
     return getInt16(kAutoReplace);
 }
 
-void SetAutoReplace(std::int16_t value) {
+void SetAutoReplace(std::int16_t value)
+{
     setInt16(kAutoReplace, value);
 }
 
-QString GetSmtpServer() {
+QString GetSmtpServer()
+{
     return GetSetting(kMainSection, kSmtpServer, QStringLiteral("smtp://localhost:25"));
 }
 
-void SetSmtpServer(const QString& url) {
+void SetSmtpServer(const QString& url)
+{
     SaveSetting(kMainSection, kSmtpServer, url);
 }
 
-QString GetErrorEmailFrom() {
+QString GetErrorEmailFrom()
+{
     return GetSetting(kMainSection, kErrorEmailFrom, QStringLiteral("pelgro@localhost"));
 }
 
-void SetErrorEmailFrom(const QString& address) {
+void SetErrorEmailFrom(const QString& address)
+{
     SaveSetting(kMainSection, kErrorEmailFrom, address);
 }
 
-void DeleteAllSettings() {
+void DeleteAllSettings()
+{
     const std::array<std::pair<const QString*, const QString*>, 14> keys{{
         {&kMainSection, &kLastPath},
         {&kMainSection, &kOutputFile},
@@ -219,7 +251,8 @@ void DeleteAllSettings() {
     }
 }
 
-void SetChooserFolderProvider(std::function<QString()> provider) {
+void SetChooserFolderProvider(std::function<QString()> provider)
+{
     chooserFolderProvider() = std::move(provider);
 }
 

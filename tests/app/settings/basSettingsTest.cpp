@@ -1,0 +1,304 @@
+#include "app/settings/basSettings.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/UserPrompts.h"
+#include "support/AppError.h"
+#include "../services/ServicesTestSupport.h"
+
+using namespace pelgro;
+using namespace pelgro::basSettings;
+
+namespace {
+
+// Every test gets a store of its own: XDG_CONFIG_HOME points into a fresh temporary folder.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path()));
+        setUserPrompts(&prompts_);
+    }
+    void TearDown() override
+    {
+        setUserPrompts(nullptr);
+        SetChooserFolderProvider({});
+    }
+
+    QString storeFile() const { return home_.path() + QStringLiteral("/PELGRO/PELGRO.ini"); }
+    QStringList storedKeys() const
+    {
+        return QSettings(storeFile(), QSettings::IniFormat).allKeys();
+    }
+
+    QTemporaryDir home_;
+    servicestest::RecordingPrompts prompts_;
+};
+
+int errorNumberOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const AppError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+TEST_F(SettingsTest, EveryKeyHasItsDefault)
+{
+    EXPECT_EQ(GetLastPath(), QStringLiteral("/"));
+    EXPECT_EQ(GetOutputFile(), QString());
+    EXPECT_EQ(GetOutputPath(), QString());
+    EXPECT_EQ(GetLaunchOutputFile(), 1);
+    EXPECT_EQ(GetErrorEmailAddress(), QStringLiteral(PELGRO_DEFAULT_ERROR_EMAIL));
+    EXPECT_EQ(GetSendEmailOnError(), 1);
+    EXPECT_EQ(GetOutputFileMethod(), QStringLiteral("Output File by constant name"));
+    EXPECT_EQ(GetAutoReplace(), 1);
+    EXPECT_EQ(GetProcessMode(), QStringLiteral("Process Sub-Folders of this folder:"));
+    EXPECT_TRUE(IsFolderMode());
+    EXPECT_FALSE(IsFilesMode());
+    EXPECT_EQ(GetSmtpServer(), QStringLiteral("smtp://localhost:25"));
+    EXPECT_EQ(GetErrorEmailFrom(), QStringLiteral("pelgro@localhost"));
+    EXPECT_EQ(GetOutputFilePath(), QString());
+    EXPECT_EQ(GetSetting(kFileStructureSection, QStringLiteral("Data Column"),
+                         QStringLiteral("Delta OD")),
+              QStringLiteral("Delta OD"));
+    // Reading alone never creates the store.
+    EXPECT_FALSE(QFileInfo::exists(storeFile()));
+}
+
+TEST_F(SettingsTest, StoreLivesInTheConfigHomeAndIsNotCached)
+{
+    SetLastPath(QStringLiteral("/data/screens"));
+    EXPECT_EQ(SettingsFilePath(), storeFile());
+    EXPECT_TRUE(QFileInfo(storeFile()).isFile());
+    EXPECT_EQ(QSettings(storeFile(), QSettings::IniFormat)
+                  .value(QStringLiteral("Main Section/Last Path")),
+              QStringLiteral("/data/screens"));
+
+    QTemporaryDir other;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(other.path()));
+    EXPECT_EQ(GetLastPath(), QStringLiteral("/"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path()));
+    EXPECT_EQ(GetLastPath(), QStringLiteral("/data/screens"));
+}
+
+TEST_F(SettingsTest, TextsRoundTripExactly)
+{
+    const std::array<QString, 12> texts{
+        QStringLiteral("plate<-- -->well<-- -->compound"),
+        QStringLiteral("<-- -->"),
+        QString(),
+        QStringLiteral("  padded  "),
+        QStringLiteral("a, b"),
+        QStringLiteral("a;b=c # not a comment"),
+        QStringLiteral("@Invalid()"),
+        QStringLiteral("C:\\data\\run1\\"),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("line\r\nbreak\ttab"),
+        QString::fromUtf8("Zelllinie \xc3\xa9t\xc3\xa9 \xe6\xb8\xac"),
+        QStringLiteral("[Main Section]"),
+    };
+    const std::array<std::pair<QString, QString>, 4> keys{{
+        {kFileStructureSection, QStringLiteral("Output Columns")},
+        {kFileStructureSection, QStringLiteral("Every Sheet Represents:")},
+        {kMainSection, QStringLiteral("Auto-Replace Output files")},
+        {kMainSection, QStringLiteral("Error Email Address")},
+    }};
+    for (const auto& [section, key] : keys) {
+        for (const QString& text : texts) {
+            SaveSetting(section, key, text);
+            EXPECT_EQ(GetSetting(section, key, QStringLiteral("default")), text)
+                << key.toStdString();
+        }
+    }
+}
+
+TEST_F(SettingsTest, DeletingAnAbsentKeyFails)
+{
+    EXPECT_EQ(errorNumberOf([] { DeleteSetting(kMainSection, QStringLiteral("Output File")); }),
+              ErrorNumber::InvalidCall);
+    SetOutputPath(QStringLiteral("/data"));
+    EXPECT_EQ(errorNumberOf([] { DeleteSetting(kMainSection, QStringLiteral("Output File")); }),
+              ErrorNumber::InvalidCall);
+    EXPECT_EQ(errorNumberOf([] { DeleteSetting(kMainSection, QStringLiteral("Output Path")); }), 0);
+    EXPECT_EQ(GetOutputPath(), QString());
+    EXPECT_EQ(errorNumberOf([] { DeleteSetting(kMainSection, QStringLiteral("Output Path")); }),
+              ErrorNumber::InvalidCall);
+}
+
+TEST_F(SettingsTest, AStoreThatCannotBeWrittenRaises)
+{
+    // A plain file where the store's folder should be: no user, root included, can write.
+    ASSERT_TRUE(servicestest::writeFile(home_.path() + QStringLiteral("/PELGRO"), "in the way"));
+    EXPECT_EQ(errorNumberOf([] { SetOutputFile(QStringLiteral("out.xls")); }),
+              ErrorNumber::PathFileAccess);
+}
+
+TEST_F(SettingsTest, AReadOnlyStoreRaisesOnWriteButStillReads)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes to read-only files";
+    SetOutputFile(QStringLiteral("out.xls"));
+    ASSERT_TRUE(QFile::setPermissions(storeFile(), QFile::ReadOwner));
+    EXPECT_EQ(errorNumberOf([] { SetOutputFile(QStringLiteral("new.xls")); }),
+              ErrorNumber::PathFileAccess);
+    EXPECT_EQ(GetOutputFile(), QStringLiteral("out.xls"));
+}
+
+TEST_F(SettingsTest, OutputPathAlwaysEndsWithTheSeparator)
+{
+    struct Case {
+        QString given;
+        QString stored;
+    };
+    const std::array<Case, 3> cases{{
+        {QStringLiteral("/data"), QStringLiteral("/data/")},
+        {QStringLiteral("/data/"), QStringLiteral("/data/")},
+        {QString(), QStringLiteral("/")},
+    }};
+    for (const Case& c : cases) {
+        SetOutputPath(c.given);
+        EXPECT_EQ(GetOutputPath(), c.stored) << c.given.toStdString();
+    }
+}
+
+TEST_F(SettingsTest, SetOutputFilePathSplitsAtTheLastSeparator)
+{
+    SetOutputFilePath(QStringLiteral("/data/out.xls"));
+    EXPECT_EQ(GetOutputPath(), QStringLiteral("/data/"));
+    EXPECT_EQ(GetOutputFile(), QStringLiteral("out.xls"));
+    EXPECT_EQ(GetOutputFilePath(), QStringLiteral("/data/out.xls"));
+
+    SetOutputFilePath(QStringLiteral("out.xls"));
+    EXPECT_EQ(GetOutputPath(), QStringLiteral("/"));
+    EXPECT_EQ(GetOutputFile(), QStringLiteral("out.xls"));
+    EXPECT_EQ(GetOutputFilePath(), QStringLiteral("/out.xls"));
+}
+
+TEST_F(SettingsTest, FolderMethodTakesTheChoosersFolder)
+{
+    SetChooserFolderProvider([] { return QStringLiteral("/runs/r1"); });
+    SetOutputFileMethod(kOutputByFolder);
+    SetOutputFile(QStringLiteral("all.xls"));
+    SetOutputPath(QStringLiteral("/elsewhere"));
+    EXPECT_EQ(GetOutputFilePath(), QStringLiteral("/runs/r1/all.xls"));
+
+    SetOutputFileMethod(QStringLiteral("Output File by folder"));
+    EXPECT_EQ(GetOutputFilePath(), QString());
+    SetOutputFileMethod(QStringLiteral("anything"));
+    EXPECT_EQ(GetOutputFilePath(), QString());
+}
+
+TEST_F(SettingsTest, ProcessModeIsComparedCaseSensitively)
+{
+    SetProcessMode(QStringLiteral("process sub-folders of this folder:"));
+    EXPECT_TRUE(IsFilesMode());
+    EXPECT_FALSE(IsFolderMode());
+    SetProcessMode(kFilesMode);
+    EXPECT_TRUE(IsFilesMode());
+    SetProcessMode(kFolderMode);
+    EXPECT_TRUE(IsFolderMode());
+}
+
+TEST_F(SettingsTest, FlagsReadBackAsWholeSixteenBitNumbers)
+{
+    struct Case {
+        QString stored;
+        int value; // when error is 0
+        int error;
+    };
+    const std::array<Case, 9> cases{{
+        {QStringLiteral("1"), 1, 0},
+        {QStringLiteral("0"), 0, 0},
+        {QStringLiteral("-1"), -1, 0},
+        {QStringLiteral(" 32767 "), 32767, 0},
+        {QStringLiteral("abc"), 0, ErrorNumber::TypeMismatch},
+        {QString(), 0, ErrorNumber::TypeMismatch},
+        {QStringLiteral("1.5"), 0, ErrorNumber::TypeMismatch},
+        {QStringLiteral("40000"), 0, ErrorNumber::Overflow},
+        {QStringLiteral("-32769"), 0, ErrorNumber::Overflow},
+    }};
+    const std::array<std::pair<QString, std::function<std::int16_t()>>, 3> flags{{
+        {QStringLiteral("Send Email on Error"), GetSendEmailOnError},
+        {QStringLiteral("Launch Output File"), GetLaunchOutputFile},
+        {QStringLiteral("Auto-Replace Output files"), GetAutoReplace},
+    }};
+    for (const auto& [key, get] : flags) {
+        for (const Case& c : cases) {
+            SaveSetting(kMainSection, key, c.stored);
+            int value = 0;
+            EXPECT_EQ(errorNumberOf([&] { value = get(); }), c.error)
+                << key.toStdString() << " = " << c.stored.toStdString();
+            EXPECT_EQ(value, c.value) << key.toStdString() << " = " << c.stored.toStdString();
+        }
+    }
+}
+
+TEST_F(SettingsTest, FlagsAreStoredAsDecimalText)
+{
+    SetSendEmailOnError(-1);
+    SetAutoReplace(0);
+    SetLaunchOutputFile(1);
+    EXPECT_EQ(GetSetting(kMainSection, QStringLiteral("Send Email on Error"), QString()),
+              QStringLiteral("-1"));
+    EXPECT_EQ(GetSetting(kMainSection, QStringLiteral("Auto-Replace Output files"), QString()),
+              QStringLiteral("0"));
+    EXPECT_EQ(GetLaunchOutputFile(), 1);
+}
+
+TEST_F(SettingsTest, DeleteAllSettingsRemovesWhatExistsAndReportsTheRest)
+{
+    SetLastPath(QStringLiteral("/data"));
+    SetOutputFile(QStringLiteral("out.xls"));
+    SetSmtpServer(QStringLiteral("smtp://relay:25"));
+    SaveSetting(kFileStructureSection, QStringLiteral("Data Column"), QStringLiteral("OD"));
+
+    DeleteAllSettings();
+
+    EXPECT_TRUE(storedKeys().isEmpty()) << storedKeys().join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(prompts_.shown.size(), 1U);
+    EXPECT_EQ(prompts_.shown[0].text, QStringLiteral("Errors while deleting registry settings."));
+    EXPECT_EQ(prompts_.shown[0].icon, UserPrompts::Icon::Exclamation);
+    EXPECT_EQ(prompts_.shown[0].buttons, UserPrompts::Buttons::Ok);
+    EXPECT_EQ(prompts_.shown[0].title, QStringLiteral("PELGRO"));
+    EXPECT_EQ(GetLastPath(), QStringLiteral("/"));
+}
+
+TEST_F(SettingsTest, DeleteAllSettingsIsSilentWhenEveryKeyExisted)
+{
+    SetLastPath(QStringLiteral("/data"));
+    SetOutputFile(QStringLiteral("out.xls"));
+    SetOutputPath(QStringLiteral("/data"));
+    SetLaunchOutputFile(0);
+    SetErrorEmailAddress(QStringLiteral("someone@localhost"));
+    SetSendEmailOnError(0);
+    SetOutputFileMethod(kOutputByFolder);
+    SetAutoReplace(0);
+    SetProcessMode(kFilesMode);
+    for (const char* key : {"Output Columns", "Keys Columns", "Data Column"})
+        SaveSetting(kFileStructureSection, QString::fromLatin1(key), QStringLiteral("x"));
+    SetSmtpServer(QStringLiteral("smtp://relay:25"));
+    SetErrorEmailFrom(QStringLiteral("lab@localhost"));
+    ASSERT_EQ(storedKeys().size(), 14);
+
+    DeleteAllSettings();
+
+    EXPECT_TRUE(storedKeys().isEmpty()) << storedKeys().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(prompts_.shown.empty());
+}
+
+} // namespace
