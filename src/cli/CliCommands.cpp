@@ -1,0 +1,128 @@
+#include "CliCommands.h"
+
+#include <cstdio>
+
+#include "app/MailSwitch.h"
+#include "app/errors/clsAppLog.h"
+#include "app/services/basFuncs.h"
+#include "app/services/basGlobals.h"
+#include "app/settings/basSettings.h"
+#include "CliPrompts.h"
+#include "CliSelection.h"
+#include "engine/RunEvents.h"
+#include "engine/clsPELGRO.h"
+#include "ProgressLine.h"
+#include "SettingsOverlay.h"
+#include "structure/clsStructure.h"
+#include "support/AppError.h"
+
+#include <QThread>
+
+namespace pelgro::cli {
+
+namespace {
+
+class CliRunEvents final : public RunEvents {
+public:
+    void ErrorMessage(QString& text) override { CliPrompts::printMessage(text); }
+    void Message(QString& text) override { ProgressLine::instance().show(text); }
+    void ProcessedFile() override {}
+};
+
+void printOut(const QString& text)
+{
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+bool prepareSettings(SettingsOverlay& overlay)
+{
+    QString error;
+    if (!overlay.activate(&error)) {
+        CliPrompts::printMessage(QStringLiteral("pelgro-cli: ") + error);
+        return false;
+    }
+    return true;
+}
+
+// The error log is opened as the window opens it; a run without a log still runs.
+void openLog()
+{
+    try {
+        basGlobals::AppLog().SetLogFile(basFuncs::GetAppErrFolder() + QStringLiteral("PELGRO.LOG"));
+    } catch (...) {
+    }
+}
+
+int reportUnexpected(const AppError& e, const QString& procedure)
+{
+    basFuncs::ReportError(e, procedure, QString(), true, true, mailOnError());
+    return 1;
+}
+
+} // namespace
+
+int runCommand(const CliOptions& options)
+{
+    SettingsOverlay overlay;
+    if (!prepareSettings(overlay))
+        return 1;
+    openLog();
+    ProgressLine::instance().setEnabled(!options.quiet);
+    try {
+        const Selection selection = applyOverrides(options);
+        if (!validateSelection(selection) || !validateOutputFile(options.yes))
+            return 1;
+        CliRunEvents events;
+        clsPELGRO engine(&events);
+        engine.setReadAheadJobs(options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
+        engine.ProcessFolders(selection.folder, selection.files);
+        ProgressLine::instance().clear();
+        CliPrompts::printMessage(QStringLiteral("Process finished!"));
+        printOut(basSettings::GetOutputFilePath());
+        return 0;
+    } catch (const AppError& e) {
+        ProgressLine::instance().clear();
+        if (e.isCancelled())
+            return 1;
+        return reportUnexpected(e, QStringLiteral("Form1.MainRun"));
+    }
+}
+
+int structureCommand(const CliOptions& options)
+{
+    SettingsOverlay overlay;
+    if (!prepareSettings(overlay))
+        return 1;
+    openLog();
+    try {
+        const Selection selection = applyOverrides(options);
+        if (!validateSelection(selection))
+            return 1;
+        clsStructure structure;
+        structure.Constructor(selection.folder, selection.files, nullptr);
+        printOut(QStringLiteral("Sample workbook: ") + structure.SampleFileUsed(false));
+        printOut(QStringLiteral("Available columns (position, name):"));
+        for (const QString& name : structure.AvailableColsArray())
+            printOut(QStringLiteral("  %1  %2").arg(structure.AvailableColPosition(name), 3).arg(name));
+        const QStringList keys = structure.KeyColsArray();
+        const QStringList outputs = structure.OutputColsArray();
+        const QString data = structure.DataColumn();
+        printOut(QStringLiteral("Key columns: ") + keys.join(QStringLiteral(", ")));
+        printOut(QStringLiteral("Output columns: ") + outputs.join(QStringLiteral(", ")));
+        printOut(QStringLiteral("Data column: ") + data);
+        if (structure.Discrepancy()) {
+            printOut(QStringLiteral("Matches the saved structure: no (a saved key, output or data "
+                                    "column is not among the sample's columns)"));
+            return 1;
+        }
+        printOut(QStringLiteral("Matches the saved structure: yes"));
+        return 0;
+    } catch (const AppError& e) {
+        if (e.isCancelled())
+            return 1;
+        return reportUnexpected(e, QStringLiteral("pelgro-cli.structure"));
+    }
+}
+
+} // namespace pelgro::cli

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+namespace pelgro::cli {
+
+enum class Command {
+    Run,
+    Structure,
+    Help,
+    Version,
+};
+
+struct CliOptions {
+    Command command = Command::Help;
+    std::optional<QString> folder;
+    std::optional<QStringList> files;
+    QStringList keys;
+    QStringList outputColumns;
+    std::optional<QString> dataColumn;
+    std::optional<QString> output;
+    int jobs = 0; // 0: one per processor
+    bool quiet = false;
+    bool yes = false;
+};
+
+struct ParseResult {
+    std::optional<CliOptions> options;
+    QString error; // one line, when options is empty
+};
+
+ParseResult parseArguments(const QStringList& arguments);
+
+QString usageText();
+
+} // namespace pelgro::cli

@@ -1,0 +1,110 @@
+#include "CliSelection.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/FolderListing.h"
+#include "app/services/basFuncs.h"
+#include "app/settings/basSettings.h"
+#include "CliPrompts.h"
+#include "structure/ColumnLists.h"
+#include "support/AppError.h"
+
+namespace pelgro::cli {
+
+namespace {
+
+QString absolute(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+Value namesValue(const QStringList& names)
+{
+    std::vector<Value> items;
+    for (const QString& name : names)
+        items.emplace_back(name);
+    return Value::array(std::move(items));
+}
+
+void saveStructure(const QString& key, const QString& value)
+{
+    basSettings::SaveSetting(basSettings::kFileStructureSection, key, value);
+}
+
+} // namespace
+
+Selection applyOverrides(const CliOptions& options)
+{
+    Selection selection;
+    if (options.folder) {
+        basSettings::SetProcessMode(basSettings::kFolderMode);
+        selection.folder = absolute(*options.folder);
+    } else if (options.files) {
+        basSettings::SetProcessMode(basSettings::kFilesMode);
+        for (const QString& file : *options.files)
+            selection.files.append(absolute(file));
+        selection.folder = QFileInfo(selection.files.first()).absolutePath();
+    } else {
+        selection.folder = basSettings::GetLastPath();
+    }
+    if (!options.keys.isEmpty())
+        saveStructure(QStringLiteral("Keys Columns"), joinColumnList(namesValue(options.keys)));
+    if (!options.outputColumns.isEmpty())
+        saveStructure(QStringLiteral("Output Columns"), joinColumnList(namesValue(options.outputColumns)));
+    if (options.dataColumn)
+        saveStructure(QStringLiteral("Data Column"), *options.dataColumn);
+    if (options.output) {
+        basSettings::SetOutputFileMethod(basSettings::kOutputByConstantName);
+        basSettings::SetOutputFilePath(absolute(*options.output));
+    }
+    const QString chooserFolder = selection.folder;
+    basSettings::SetChooserFolderProvider([chooserFolder] { return chooserFolder; });
+    return selection;
+}
+
+bool validateSelection(const Selection& selection)
+{
+    if (basSettings::IsFilesMode() && selection.files.isEmpty()) {
+        CliPrompts::printMessage(QStringLiteral("Please select at least one file to process."));
+        return false;
+    }
+    if (!QFileInfo(selection.folder).isDir()) {
+        CliPrompts::printMessage(QStringLiteral("The folder \"%1\" does not exist.").arg(selection.folder));
+        return false;
+    }
+    if (basSettings::IsFolderMode()) {
+        QStringList subFolders;
+        try {
+            subFolders = listSubFolders(selection.folder);
+        } catch (const AppError&) {
+            CliPrompts::printMessage(QStringLiteral("The folder \"%1\" cannot be read.").arg(selection.folder));
+            return false;
+        }
+        if (subFolders.isEmpty()) {
+            CliPrompts::printMessage(QStringLiteral("The folder you chose to process has no sub folders."));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool validateOutputFile(bool replaceWithoutAsking)
+{
+    const QString output = basSettings::GetOutputFilePath();
+    if (!basFuncs::CanWriteFile(output)) {
+        CliPrompts::printMessage(QStringLiteral("Please specify a valid filename for the output file. \r\n"
+                                                "(File could be in use)."));
+        return false;
+    }
+    if (QFileInfo::exists(output) && basSettings::GetAutoReplace() == 0 && !replaceWithoutAsking) {
+        CliPrompts::printMessage(QStringLiteral("The file \"") + basFuncs::ShortenFilePath(output)
+                                 + QStringLiteral("\" exists. ")
+                                 + QStringLiteral("Would you like to replace it with a new output file?"));
+        CliPrompts::printMessage(QStringLiteral("(Not replaced: give --yes to replace it.)"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace pelgro::cli

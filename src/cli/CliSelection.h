@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "CliOptions.h"
+
+namespace pelgro::cli {
+
+// What a command works on once the options and the stored settings are combined.
+struct Selection {
+    QString folder;
+    QStringList files;
+};
+
+// Writes the run's overrides into the (private) settings and resolves the folder and
+// files: --folder DIR, --files FILE..., or the stored last folder and mode.
+Selection applyOverrides(const CliOptions& options);
+
+// The checks the window makes before a run; false after printing the message.
+bool validateSelection(const Selection& selection);
+bool validateOutputFile(bool replaceWithoutAsking);
+
+} // namespace pelgro::cli

@@ -1,0 +1,258 @@
+// Whole runs over real workbooks on disk, with the output read back.
+#include "EngineFixture.h"
+
+#include <QFile>
+
+#include "app/settings/basSettings.h"
+#include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/WorkbookFiles.h"
+#include "engine/clsPELGRO.h"
+
+using namespace pelgro;
+using namespace pelgro::testing;
+
+namespace {
+
+const QStringList kIdHeaders = {QStringLiteral("screen_num"), QStringLiteral("row_num"),
+                                QStringLiteral("vic_num"),    QStringLiteral("plate_384"),
+                                QStringLiteral("well_384"),   QStringLiteral("plate_id")};
+
+std::vector<QString> header(std::initializer_list<const char*> names, bool withIds = true)
+{
+    std::vector<QString> row;
+    for (const char* name : names)
+        row.push_back(QString::fromUtf8(name));
+    if (withIds)
+        row.insert(row.end(), kIdHeaders.begin(), kIdHeaders.end());
+    return row;
+}
+
+std::vector<QString> cells(std::initializer_list<const char*> texts)
+{
+    std::vector<QString> row;
+    for (const char* text : texts)
+        row.push_back(QString::fromUtf8(text));
+    return row;
+}
+
+} // namespace
+
+TEST_F(EngineTest, FolderModeOverSeveralSubFoldersKeysAcrossReplicatesAndDays)
+{
+    setFolderMode();
+    setStructure({QStringLiteral("Plate"), QStringLiteral("Well")},
+                 {QStringLiteral("Plate"), QStringLiteral("Well"), QStringLiteral("Compound ID")});
+    // Two days; day 2 brings one new well and repeats the others under replicate 2.
+    writeWorkbook(QStringLiteral("screen/day1/S-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("C1"), 0.5},
+                               {1, QStringLiteral("A02"), QStringLiteral("C2"), 0.25}})});
+    writeWorkbook(QStringLiteral("screen/day1/S-1-3.xls"),
+                  {plateSheet({{1, QStringLiteral("A02"), QStringLiteral("C2"), 3},
+                               {1, QStringLiteral("A01"), QStringLiteral("C1"), 1.5}})});
+    writeWorkbook(QStringLiteral("screen/Day2/S-2-2.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("C1"), 7},
+                               {2, QStringLiteral("B01"), QStringLiteral("C9"), 8}})});
+    writeWorkbook(QStringLiteral("screen/loose-1-1.xls"), {plateSheet({{9, QStringLiteral("Z99"), QStringLiteral("X"), 9}})});
+    ASSERT_TRUE(runFolder());
+    const Grid expected = {
+        header({"Plate", "Well", "chem_id", "A", "B", "C"}),
+        cells({"1", "A01", "C1", "0.5", "7", "1.5"}),
+        cells({"1", "A02", "C2", "0.25", "", "3"}),
+        cells({"2", "B01", "C9", "", "8"}),
+    };
+    EXPECT_EQ(output(), expected);
+    EXPECT_EQ(events.processed, 3);
+    ASSERT_EQ(events.messages.size(), 3);
+    EXPECT_EQ(events.messages[0], QStringLiteral("Folder 1 of 2, Filename S-1-1 (1 of 2), Sheet 1 of 1"));
+    EXPECT_EQ(events.messages[2], QStringLiteral("Folder 2 of 2, Filename S-2-2 (1 of 1), Sheet 1 of 1"));
+    EXPECT_TRUE(events.errors.isEmpty());
+    const std::unique_ptr<Workbook> out = readWorkbookFile(outputPath());
+    EXPECT_EQ(out->worksheetCount(), 1);
+    EXPECT_EQ(out->worksheet(1).name(), QStringLiteral("screen"));
+}
+
+TEST_F(EngineTest, FilesModeProcessesTheSelectionInTheOrderGiven)
+{
+    setFilesMode();
+    setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
+    writeWorkbook(QStringLiteral("screen/b-1-2.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 2}})});
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"), {plateSheet({{1, QStringLiteral("B01"), QStringLiteral("c"), 1},
+                                                                  {1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    ASSERT_TRUE(runFiles({QStringLiteral("screen/b-1-2.xls"), QStringLiteral("screen/a-1-1.xls")}));
+    const Grid expected = {
+        header({"Well", "A", "B"}),
+        cells({"A01", "1", "2"}),
+        cells({"B01", "1"}),
+    };
+    EXPECT_EQ(output(), expected);
+    ASSERT_EQ(events.messages.size(), 2);
+    EXPECT_EQ(events.messages[1], QStringLiteral("Folder 1 of 1, Filename a-1-1 (2 of 2), Sheet 1 of 1"));
+}
+
+TEST_F(EngineTest, HeaderMappingAndReplicationGapsCloseUp)
+{
+    setFilesMode();
+    const QStringList names{QStringLiteral("plate"), QStringLiteral("Cell Plate #"),
+                             QStringLiteral("cell plate wells ##"), QStringLiteral("Compound ID"),
+                             QStringLiteral("compound #"), QStringLiteral("Delta OD")};
+    setStructure({QStringLiteral("Cell Plate #"), QStringLiteral("cell plate wells ##")}, names);
+    const std::vector<Row> rows = {{1, 7, QStringLiteral("A01"), QStringLiteral("X"), 12, 0.5}};
+    writeWorkbook(QStringLiteral("screen/p-1-1.xls"), {dataSheet(names, rows)});
+    writeWorkbook(QStringLiteral("screen/p-1-3.xls"), {dataSheet(names, rows)});
+    writeWorkbook(QStringLiteral("screen/p-1-9.xls"), {dataSheet(names, rows)});
+    ASSERT_TRUE(runFiles({QStringLiteral("screen/p-1-1.xls"), QStringLiteral("screen/p-1-3.xls"),
+                          QStringLiteral("screen/p-1-9.xls")}));
+    const Grid expected = {
+        header({"plate", "plate_96", "well_96", "chem_id", "chem_num", "A", "C", "I"}),
+        cells({"1", "7", "A01", "X", "12", "0.5", "0.5", "0.5"}),
+    };
+    EXPECT_EQ(output(), expected);
+}
+
+TEST_F(EngineTest, ColumnsMayStandInAnyOrderPerWorkbookAndMissingOnesAreEmpty)
+{
+    setFilesMode();
+    setStructure({QStringLiteral("Plate"), QStringLiteral("Well")},
+                 {QStringLiteral("Well"), QStringLiteral("Compound ID"), QStringLiteral("Plate")});
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("C1"), 1}})});
+    writeWorkbook(QStringLiteral("screen/a-1-2.xls"),
+                  {dataSheet({QStringLiteral("Delta OD"), QStringLiteral("Well"), QStringLiteral("Plate")},
+                             {{2, QStringLiteral("A01"), 1}, {3, QStringLiteral("B01"), 1}})});
+    ASSERT_TRUE(runFiles({QStringLiteral("screen/a-1-1.xls"), QStringLiteral("screen/a-1-2.xls")}));
+    const Grid expected = {
+        header({"Well", "chem_id", "Plate", "A", "B"}),
+        cells({"A01", "C1", "1", "1", "2"}),
+        cells({"B01", "", "1", "", "3"}),
+    };
+    EXPECT_EQ(output(), expected);
+}
+
+TEST_F(EngineTest, KeysIgnoreCaseButKeepTrailingSpaces)
+{
+    setFilesMode();
+    setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("screen/a-1-2.xls"), {plateSheet({{1, QStringLiteral("a01"), QStringLiteral("c"), 2},
+                                                                  {1, QStringLiteral("A01 "), QStringLiteral("c"), 3}})});
+    ASSERT_TRUE(runFiles({QStringLiteral("screen/a-1-1.xls"), QStringLiteral("screen/a-1-2.xls")}));
+    const Grid expected = {
+        header({"Well", "A", "B"}),
+        cells({"A01", "1", "2"}),
+        cells({"A01 ", "", "3"}),
+    };
+    EXPECT_EQ(output(), expected);
+}
+
+TEST_F(EngineTest, AnEmptyDataCellIsFilledByALaterFile)
+{
+    setFilesMode();
+    setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), QJsonValue()}})});
+    writeWorkbook(QStringLiteral("screen/b-2-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 4}})});
+    ASSERT_TRUE(runFiles({QStringLiteral("screen/a-1-1.xls"), QStringLiteral("screen/b-2-1.xls")}));
+    EXPECT_EQ(output()[1], cells({"A01", "4"}));
+    EXPECT_TRUE(prompts->shown.empty());
+}
+
+TEST_F(EngineTest, ReservedNamesAsKeyAndOutputColumns)
+{
+    setFilesMode();
+    setStructure({QStringLiteral("Well"), QStringLiteral("day_num")},
+                 {QStringLiteral("Well"), QStringLiteral("DATE"), QStringLiteral("Filename"), QStringLiteral("day_num")});
+    writeWorkbook(QStringLiteral("screen/S-3-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("screen/S-4-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 2}})});
+    ASSERT_TRUE(runFiles({QStringLiteral("screen/S-3-1.xls"), QStringLiteral("screen/S-4-1.xls")}));
+    const Grid out = output();
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], header({"Well", "DATE", "Filename", "day_num", "A"}));
+    EXPECT_EQ(out[1], (std::vector<QString>{QStringLiteral("A01"), QStringLiteral("12/05/2002"),
+                                            path(QStringLiteral("screen/S-3-1.xls")), QStringLiteral("3"),
+                                            QStringLiteral("1")}));
+    EXPECT_EQ(out[2][3], QStringLiteral("4"));
+}
+
+TEST_F(EngineTest, OutputCellsKeepTheSourceTypes)
+{
+    setFilesMode();
+    setStructure({QStringLiteral("Well")}, {QStringLiteral("Well"), QStringLiteral("Plate"), QStringLiteral("day_num")});
+    writeWorkbook(QStringLiteral("screen/S-3-1.xls"), {plateSheet({{QStringLiteral("00123"), QStringLiteral("A01"), QStringLiteral("c"), 0.5}})});
+    ASSERT_TRUE(runFiles({QStringLiteral("screen/S-3-1.xls")}));
+    const std::unique_ptr<Workbook> out = readWorkbookFile(outputPath());
+    const Worksheet& sheet = out->worksheet(1);
+    EXPECT_TRUE(sheet.cell(2, 2).isText());
+    EXPECT_EQ(sheet.cell(2, 2).text(), QStringLiteral("00123"));
+    EXPECT_TRUE(sheet.cell(2, 3).isNumber());
+    EXPECT_TRUE(sheet.cell(2, 4).isNumber());
+    EXPECT_DOUBLE_EQ(sheet.cell(2, 4).number(), 0.5);
+}
+
+TEST_F(EngineTest, DataEndsAtTheFirstBlankColumnACell)
+{
+    setFilesMode();
+    setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1},
+                               {QStringLiteral("   "), QStringLiteral("A02"), QStringLiteral("c"), 2},
+                               {1, QStringLiteral("A03"), QStringLiteral("c"), 3}})});
+    ASSERT_TRUE(runFiles({QStringLiteral("screen/a-1-1.xls")}));
+    EXPECT_EQ(output().size(), 2u);
+}
+
+TEST_F(EngineTest, StopConfirmedAtTheThirdFileSavesTheFirstTwo)
+{
+    setFilesMode();
+    setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
+    QStringList files;
+    for (int i = 1; i <= 4; ++i) {
+        const QString name = QStringLiteral("screen/f-%1-1.xls").arg(i);
+        writeWorkbook(name, {plateSheet({{1, QStringLiteral("W%1").arg(i), QStringLiteral("c"), i}})});
+        files.append(name);
+    }
+    clsPELGRO* running = nullptr;
+    beforeRun = [&](clsPELGRO& engine) { running = &engine; };
+    prompts->onProcessEvents = [&] {
+        if (prompts->eventTurns == 3)
+            running->StopProcess();
+    };
+    prompts->answers = {QStringLiteral("Yes, Stop.")};
+    ASSERT_TRUE(runFiles(files));
+    const Grid expected = {
+        cells({"Well", "A"}),
+        cells({"W1", "1"}),
+        cells({"W2", "2"}),
+    };
+    EXPECT_EQ(output(), expected);
+    ASSERT_EQ(prompts->shown.size(), 1u);
+    const auto& stop = prompts->shown[0];
+    EXPECT_EQ(stop.prompt, QStringLiteral("Stop Process?"));
+    EXPECT_EQ(stop.buttons, (QStringList{QStringLiteral("Yes, Stop."), QStringLiteral("Continue")}));
+    EXPECT_EQ(stop.icon, 22);
+    EXPECT_EQ(stop.defaultButton, 2);
+    EXPECT_EQ(stop.sound, 6);
+    EXPECT_EQ(events.errors, QStringList{QStringLiteral("Error while processing file ")
+                                         + QStringLiteral("/.../") + root.path().section(QLatin1Char('/'), -1)
+                                         + QStringLiteral("/screen/f-3-1.xls")});
+}
+
+TEST_F(EngineTest, ContinueClearsTheStopRequest)
+{
+    setFilesMode();
+    setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
+    QStringList files;
+    for (int i = 1; i <= 3; ++i) {
+        const QString name = QStringLiteral("screen/f-%1-1.xls").arg(i);
+        writeWorkbook(name, {plateSheet({{1, QStringLiteral("W%1").arg(i), QStringLiteral("c"), i}})});
+        files.append(name);
+    }
+    clsPELGRO* running = nullptr;
+    beforeRun = [&](clsPELGRO& engine) { running = &engine; };
+    prompts->onProcessEvents = [&] {
+        if (prompts->eventTurns == 1)
+            running->StopProcess();
+    };
+    prompts->answers = {QStringLiteral("Continue")};
+    ASSERT_TRUE(runFiles(files));
+    EXPECT_EQ(prompts->shown.size(), 1u);
+    EXPECT_EQ(output().size(), 4u);
+    EXPECT_EQ(output()[0], header({"Well", "A"}));
+}
