@@ -1,3 +1,11 @@
+# The main window, the options dialog and the file chooser.
 target_sources(pelgro_ui PRIVATE
+  FileChooser.cpp
+  FileChooserDriveList.cpp
+  FileChooserFileList.cpp
+  FileChooserFolderList.cpp
+  FileChooserLayout.cpp
+  FileChooserNetwork.cpp
+  FileChooserSplitter.cpp
   PlaceholderWindow.cpp
 )
