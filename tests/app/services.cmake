@@ -8,3 +8,8 @@ target_compile_definitions(test_settings PRIVATE
 pelgro_add_test(test_services
   SOURCES services/basFuncsTest.cpp services/PathDisplayTest.cpp
   LIBS pelgro_app)
+pelgro_add_test(test_error_report
+  SOURCES errors/clsAppLogTest.cpp errors/ReportErrorTest.cpp errors/ErrorMailTest.cpp
+  LIBS pelgro_app)
+target_compile_definitions(test_error_report PRIVATE
+  PELGRO_SMTP_SINK_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/errors/smtp_sink.py")

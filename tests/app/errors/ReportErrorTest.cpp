@@ -1,0 +1,132 @@
+#include "app/services/basFuncs.h"
+
+#include <stdexcept>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/UserPrompts.h"
+#include "app/errors/clsAppLog.h"
+#include "app/services/basGlobals.h"
+#include "support/AppError.h"
+#include "../services/ServicesTestSupport.h"
+
+using namespace pelgro;
+using namespace pelgro::basFuncs;
+
+namespace {
+
+class ReportErrorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp_.path()));
+        logPath_ = temp_.filePath(QStringLiteral("PELGRO.LOG"));
+        basGlobals::AppLog().SetLogFile(logPath_);
+        setUserPrompts(&prompts_);
+    }
+    void TearDown() override
+    {
+        setUserPrompts(nullptr);
+        basGlobals::AppLog().CloseFile();
+    }
+
+    QByteArray log() const { return servicestest::readAll(logPath_); }
+
+    QTemporaryDir temp_;
+    QString logPath_;
+    servicestest::RecordingPrompts prompts_;
+};
+
+const AppError kDuplicate(457, QStringLiteral("clsStructure"),
+                          QStringLiteral("This key is already associated with an element of "
+                                         "this collection"));
+
+TEST_F(ReportErrorTest, StandardTextNamesTheProcedureAndTheLogHasTheEntry)
+{
+    ReportError(kDuplicate, QStringLiteral("frmMain.Form_Resize"), QString(), true, true, false);
+
+    ASSERT_EQ(prompts_.shown.size(), 1U);
+    EXPECT_EQ(prompts_.shown[0].text,
+              QStringLiteral("An error occurred in procedure \"frmMain.Form_Resize\".\r\n\r\n"
+                             "The Error has been written to a log file."));
+    EXPECT_EQ(prompts_.shown[0].icon, UserPrompts::Icon::Exclamation);
+    EXPECT_EQ(prompts_.shown[0].buttons, UserPrompts::Buttons::Ok);
+    EXPECT_EQ(prompts_.shown[0].title, QStringLiteral("PELGRO"));
+
+    const QByteArray entry = log();
+    EXPECT_TRUE(entry.startsWith("\r\n" + QByteArray(30, '<') + "ERROR"));
+    EXPECT_TRUE(entry.contains("\r\nError Number   : 457\r\n"));
+    EXPECT_TRUE(
+        entry.contains("\r\nError Desc     : " + kDuplicate.description().toUtf8() + "\r\n"));
+    EXPECT_TRUE(entry.contains("\r\nError Source   : clsStructure\r\n"));
+    EXPECT_TRUE(entry.contains("\r\nDate           : "));
+    EXPECT_TRUE(entry.contains("\r\nCaught by      : frmMain.Form_Resize\r\n"));
+    EXPECT_FALSE(entry.contains("Function Name"));
+    EXPECT_FALSE(entry.contains("Additional Data"));
+}
+
+TEST_F(ReportErrorTest, OwnMessageIsShownExactlyAndStillLogged)
+{
+    const QString own = QStringLiteral("The sample file cannot be read.");
+    ReportError(kDuplicate, QStringLiteral("frmStructure.cmdSampleFile_Click"), own, true, true,
+                false);
+    ASSERT_EQ(prompts_.shown.size(), 1U);
+    EXPECT_EQ(prompts_.shown[0].text, own);
+    EXPECT_TRUE(log().contains("\r\nCaught by      : frmStructure.cmdSampleFile_Click\r\n"));
+}
+
+TEST_F(ReportErrorTest, AnUnopenableLogStillShowsTheMessage)
+{
+    basGlobals::AppLog().CloseFile();
+    EXPECT_THROW(basGlobals::AppLog().SetLogFile(temp_.filePath(QStringLiteral("gone/PELGRO.LOG"))),
+                 AppError);
+    EXPECT_NO_THROW(
+        ReportError(kDuplicate, QStringLiteral("frmMain.Form_Load"), QString(), true, true, false));
+    EXPECT_EQ(prompts_.shown.size(), 1U);
+}
+
+TEST_F(ReportErrorTest, SwitchesLeaveOutTheirSteps)
+{
+    ReportError(kDuplicate, QStringLiteral("frmMain.mnuRun_Click"), QString(), false, true, false);
+    EXPECT_TRUE(prompts_.shown.empty());
+    EXPECT_TRUE(log().contains("frmMain.mnuRun_Click"));
+
+    ReportError(kDuplicate, QStringLiteral("frmMain.mnuExit_Click"), QString(), true, false, false);
+    EXPECT_EQ(prompts_.shown.size(), 1U);
+    EXPECT_FALSE(log().contains("frmMain.mnuExit_Click"));
+}
+
+TEST_F(ReportErrorTest, AFailingMessageBoxDoesNotEscape)
+{
+    prompts_.throwOnShow = true;
+    EXPECT_NO_THROW(ReportError(kDuplicate, QStringLiteral("frmMain.optFiles_Click"), QString(),
+                                true, true, false));
+    EXPECT_TRUE(log().contains("frmMain.optFiles_Click"));
+}
+
+TEST_F(ReportErrorTest, OtherExceptionsAreReportedWithTheirText)
+{
+    ReportError(std::runtime_error("disk on fire"), QStringLiteral("Form1.MainRun"), QString(),
+                false, true, false);
+    EXPECT_TRUE(log().contains("\r\nError Number   : 1004\r\nError Desc     : disk on fire\r\n"));
+
+    try {
+        throw kDuplicate;
+    } catch (...) {
+        ReportCurrentError(QStringLiteral("frmMain.ProcessFile"), QString(), false, true, false);
+    }
+    EXPECT_TRUE(log().contains("\r\nError Number   : 457\r\n"));
+
+    try {
+        throw 42;
+    } catch (...) {
+        ReportCurrentError(QStringLiteral("frmMain.ProcessFolders"), QString(), false, true, false);
+    }
+    EXPECT_TRUE(log().contains("\r\nError Number   : 1004\r\nError Desc     : "
+                               "Application-defined or object-defined error\r\n"));
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "app/errors/clsAppLog.h"
+
+#include <array>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "support/AppError.h"
+#include "../services/ServicesTestSupport.h"
+
+using namespace pelgro;
+using servicestest::readAll;
+
+namespace {
+
+const QByteArray kBanner = QByteArray(30, '<') + "ERROR" + QByteArray(31, '>');
+const QByteArray kClosing = QByteArray(66, '=');
+const QString kDatePattern = QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d");
+
+class AppLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp_.isValid());
+        path_ = temp_.filePath(QStringLiteral("PELGRO.LOG"));
+    }
+
+    // The standard entry of the reporter, with its date line as a pattern.
+    static QString standardEntryPattern(const QByteArray& number, const QByteArray& description,
+                                        const QByteArray& source, const QByteArray& caughtBy)
+    {
+        const QByteArray before = "\r\n" + kBanner + "\r\n" + "Error Number   : " + number +
+                                  "\r\n" + "Error Desc     : " + description + "\r\n" +
+                                  "Error Source   : " + source + "\r\n" + "Date           : ";
+        const QByteArray after =
+            "\r\nCaught by      : " + caughtBy + "\r\n" + kClosing + "\r\n\r\n";
+        return QRegularExpression::escape(QString::fromUtf8(before)) + kDatePattern +
+               QRegularExpression::escape(QString::fromUtf8(after));
+    }
+
+    QTemporaryDir temp_;
+    QString path_;
+};
+
+TEST_F(AppLogTest, StandardEntryIsLaidOutByteForByte)
+{
+    ASSERT_EQ(kBanner.size(), 66);
+    clsAppLog log;
+    log.SetLogFile(path_);
+    log.Error(QString(), 457, QStringLiteral("Duplicate key"), QStringLiteral("clsStructure"),
+              QString(), QStringLiteral("frmMain.Form_Load"), true, true);
+    const QString written = QString::fromUtf8(readAll(path_));
+    const QRegularExpression whole(
+        QLatin1Char('^') +
+        standardEntryPattern("457", "Duplicate key", "clsStructure", "frmMain.Form_Load") +
+        QLatin1Char('$'));
+    EXPECT_TRUE(whole.match(written).hasMatch()) << written.toStdString();
+}
+
+TEST_F(AppLogTest, OptionalLinesAppearOnlyWhenGiven)
+{
+    clsAppLog log;
+    log.SetLogFile(path_);
+    log.Error(QStringLiteral("ProcessFile"), -2147, QStringLiteral("d"), QStringLiteral("s"),
+              QStringLiteral("row 7"), QString(), false, false);
+    log.Error(QString(), 1, QString(), QString(), QString(), QString(), false, true);
+    EXPECT_EQ(readAll(path_), "\r\n"
+                              "Error Number   : -2147\r\n"
+                              "Error Desc     : d\r\n"
+                              "Error Source   : s\r\n"
+                              "Function Name  : ProcessFile\r\n"
+                              "Additional Data: row 7\r\n"
+                              "\r\n"
+                              "\r\n" +
+                                  kBanner +
+                                  "\r\n"
+                                  "Error Number   : 1\r\n"
+                                  "Error Desc     : \r\n"
+                                  "Error Source   : \r\n" +
+                                  kClosing + "\r\n\r\n");
+}
+
+TEST_F(AppLogTest, EntriesAreAppendedInOrderAfterEarlierContent)
+{
+    ASSERT_TRUE(servicestest::writeFile(path_, "earlier run\r\n"));
+    clsAppLog log;
+    log.SetLogFile(path_);
+    log.Error(QString(), 9, QStringLiteral("first"), QStringLiteral("a"), QString(),
+              QStringLiteral("frmMain.ProcessFile"), true, true);
+    log.CloseFile();
+    log.SetLogFile(path_);
+    log.Error(QString(), 13, QStringLiteral("second"), QStringLiteral("b"), QString(),
+              QStringLiteral("frmMain.ProcessFolders"), true, true);
+    const QString written = QString::fromUtf8(readAll(path_));
+    const QRegularExpression whole(
+        QStringLiteral("^earlier run\\r\\n") +
+        standardEntryPattern("9", "first", "a", "frmMain.ProcessFile") +
+        standardEntryPattern("13", "second", "b", "frmMain.ProcessFolders") + QLatin1Char('$'));
+    EXPECT_TRUE(whole.match(written).hasMatch()) << written.toStdString();
+}
+
+TEST_F(AppLogTest, EachEntryIsOnDiskAtOnce)
+{
+    clsAppLog log;
+    log.SetLogFile(path_);
+    log.Error(QString(), 5, QString(), QString(), QString(), QStringLiteral("x"), true, true);
+    EXPECT_TRUE(readAll(path_).contains("\r\nError Desc     : \r\n"));
+    EXPECT_TRUE(readAll(path_).endsWith(kClosing + "\r\n\r\n"));
+}
+
+TEST_F(AppLogTest, AddTextBuildsOnePieceWithoutItsOwnLineEnd)
+{
+    struct Case {
+        QString additional;
+        int breaks;
+        bool indent;
+        QByteArray written;
+    };
+    const std::array<Case, 4> cases{{
+        {QString(), 0, false, "run started"},
+        {QString(), -3, false, "run started"},
+        {QStringLiteral("3 files"), 2, false, "run started\r\nAdditional Data: 3 files\r\n\r\n"},
+        {QStringLiteral("3 files"), 1, true, "\trun started\r\n\tAdditional Data: 3 files\r\n"},
+    }};
+    for (const Case& c : cases) {
+        QFile::remove(path_);
+        clsAppLog log;
+        log.SetLogFile(path_);
+        log.AddText(QStringLiteral("run started"), c.additional, false, c.breaks, c.indent);
+        EXPECT_EQ(readAll(path_), c.written) << c.written.toStdString();
+    }
+    QFile::remove(path_);
+    clsAppLog log;
+    log.SetLogFile(path_);
+    log.AddText(QStringLiteral("run started"), QString(), true, 0, true);
+    const QRegularExpression timed(QStringLiteral("^\\trun started\\r\\n\\tTime: ") + kDatePattern +
+                                   QLatin1Char('$'));
+    EXPECT_TRUE(timed.match(QString::fromUtf8(readAll(path_))).hasMatch());
+}
+
+TEST_F(AppLogTest, FormatNowHasBothForms)
+{
+    EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + kDatePattern + QLatin1Char('$'))
+                    .match(clsAppLog::FormatNow(false))
+                    .hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d\\d-\\d\\d-\\d\\d$"))
+                    .match(clsAppLog::FormatNow(true))
+                    .hasMatch());
+}
+
+TEST_F(AppLogTest, AClosedLogRefusesEntries)
+{
+    clsAppLog log;
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_THROW(log.Error(QString(), 1, QString(), QString(), QString(), QString(), true, true),
+                 AppError);
+    log.SetLogFile(path_);
+    EXPECT_TRUE(log.isOpen());
+    log.CloseFile();
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_THROW(log.AddText(QStringLiteral("x"), QString(), false, 0, false), AppError);
+    EXPECT_EQ(readAll(path_), QByteArray());
+}
+
+TEST_F(AppLogTest, SetLogFileFailsWhenTheFolderIsMissing)
+{
+    clsAppLog log;
+    const QString missing = temp_.filePath(QStringLiteral("AppErr/PELGRO.LOG"));
+    try {
+        log.SetLogFile(missing);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number(), ErrorNumber::PathNotFound);
+    }
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_EQ(log.Filename(), missing);
+}
+
+TEST_F(AppLogTest, DeleteRemovesTheFile)
+{
+    clsAppLog log;
+    log.SetLogFile(path_);
+    EXPECT_TRUE(log.Delete());
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_FALSE(QFile::exists(path_));
+    EXPECT_FALSE(log.Delete());
+}
+
+TEST_F(AppLogTest, NamesOutsideAsciiSurvive)
+{
+    clsAppLog log;
+    log.SetLogFile(path_);
+    const QString name = QString::fromUtf8("/runs/\xc3\xa9t\xc3\xa9/A-1-2.xls");
+    log.Error(QString(), 53, name, QString(), QString(), QString(), false, false);
+    EXPECT_TRUE(readAll(path_).contains("Error Desc     : " + name.toUtf8() + "\r\n"));
+}
+
+} // namespace
