@@ -12,6 +12,7 @@
 #include "clsPELGROImpl.h"
 #include "DisplayPaths.h"
 #include "RunEvents.h"
+#include "WorkbookReadAhead.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"
 #include "support/clsFileSys.h"
@@ -82,32 +83,40 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         if (!basSettings::IsFolderMode()) {
             miFolders = 1;
             miFolder = 1;
+            StartReadAhead({mvFiles});
             ProcessFileList(mvFiles);
         } else {
             const QStringList subFolders = listSubFolders(msFolder);
             miFolders = static_cast<std::int16_t>(subFolders.size());
-            for (const QString& subFolder : subFolders) {
+            // Every list is known before the first workbook is read, so that the read-ahead
+            // can run on across sub-folders.
+            std::vector<QStringList> lists;
+            for (const QString& subFolder : subFolders)
+                lists.push_back(listFiles(subFolder));
+            StartReadAhead(lists);
+            for (size_t i = 0; i < lists.size(); ++i) {
                 ++miFolder;
-                const QStringList folderFiles = listFiles(subFolder);
-                if (folderFiles.isEmpty()) {
+                if (lists[i].isEmpty()) {
                     basGeneral::ShowMessageBox(
                         QStringLiteral("The sub-folder \"")
-                            + basGlobals::GetFileSys().GetFileTitle(subFolder, false)
+                            + basGlobals::GetFileSys().GetFileTitle(subFolders[static_cast<qsizetype>(i)], false)
                             + QStringLiteral("\" is empty. ")
                             + QStringLiteral("Please make sure all sub-folders of chosen processing folder have ")
                             + QStringLiteral("files in them."),
                         {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
                     raiseCancelled();
                 }
-                ProcessFileList(folderFiles);
+                ProcessFileList(lists[i]);
             }
         }
+        readAhead.reset();
         // The replication columns close up once, over the whole run: closing them up per
         // list would move a column that a later list still writes to by number.
         DeleteEmptyColumns();
         AppendIdColumns();
         SaveOutput();
     } catch (const AppError& e) {
+        readAhead.reset();
         if (e.isStopConfirmed()) {
             try {
                 DeleteEmptyColumns();
@@ -127,6 +136,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         mbRunning = false;
         raiseCancelled();
     } catch (const std::exception& e) {
+        readAhead.reset();
         basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
                               mailOnError());
         mbRunning = false;
@@ -170,6 +180,16 @@ void clsPELGRO::Impl::ProcessFileList(const QStringList& files)
                               + displayFolderPath(fs.GetFilePath(current, false), true));
         throw;
     }
+}
+
+void clsPELGRO::Impl::StartReadAhead(const std::vector<QStringList>& lists)
+{
+    if (readAheadJobs < 2)
+        return;
+    QStringList all;
+    for (const QStringList& list : lists)
+        all += list;
+    readAhead = std::make_unique<WorkbookReadAhead>(all, readAheadJobs);
 }
 
 void clsPELGRO::Impl::SaveOutput()

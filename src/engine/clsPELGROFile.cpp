@@ -13,6 +13,7 @@
 #include "DisplayPaths.h"
 #include "RunEvents.h"
 #include "structure/clsStructure.h"
+#include "WorkbookReadAhead.h"
 #include "support/AppError.h"
 
 namespace pelgro {
@@ -22,7 +23,7 @@ void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, 
     try {
         sourceDate.reset();
         sourceDayNum.reset();
-        mwbSource = mxlApp->open(path);
+        mwbSource = OpenSource(path);
         basFuncs::CheckSheetExists(*mwbSource);
         if (!moStructure)
             moStructure = std::make_unique<clsStructure>();
@@ -92,6 +93,14 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
             ++mlNextRow;
         }
     }
+}
+
+Workbook* clsPELGRO::Impl::OpenSource(const QString& path)
+{
+    const int index = runFileIndex++;
+    if (readAhead)
+        return mxlApp->adopt(readAhead->take(index));
+    return mxlApp->open(path);
 }
 
 void clsPELGRO::Impl::CloseSource()

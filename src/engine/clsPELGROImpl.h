@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ class SpreadsheetApp;
 class Workbook;
 class Worksheet;
 class clsStructure;
+class WorkbookReadAhead;
 
 // The state of one run and the operations that share it. Field names follow the engine's
 // established names; see clsPELGRO.h for the public contract.
@@ -31,6 +33,8 @@ struct clsPELGRO::Impl {
     void CheckStructure();
     void ProcessFileList(const QStringList& files);
     void SaveOutput();
+    void StartReadAhead(const std::vector<QStringList>& lists);
+    Workbook* OpenSource(const QString& path);
 
     // One workbook.
     void ProcessFile(const QString& path, const QString& baseName, int index, int count);
@@ -85,6 +89,8 @@ struct clsPELGRO::Impl {
     std::optional<QString> sourceDate;
     std::optional<std::int16_t> sourceDayNum;
     int readAheadJobs = 0;
+    std::unique_ptr<WorkbookReadAhead> readAhead;
+    int runFileIndex = 0; // position of the workbook being opened among all of the run
 };
 
 } // namespace pelgro

@@ -80,6 +80,7 @@ bool EngineTest::runFolder(const QString& relativeFolder)
         pending.clear();
     }
     clsPELGRO engine(&events);
+    engine.setReadAheadJobs(jobs);
     if (beforeRun)
         beforeRun(engine);
     try {
@@ -103,6 +104,7 @@ bool EngineTest::runFiles(const QStringList& relativeFiles)
     for (const QString& file : relativeFiles)
         files.append(path(file));
     clsPELGRO engine(&events);
+    engine.setReadAheadJobs(jobs);
     if (beforeRun)
         beforeRun(engine);
     try {

@@ -69,6 +69,7 @@ protected:
     RecordingEvents events;
     std::vector<WorkbookSpec> pending;
     std::function<void(clsPELGRO&)> beforeRun;
+    int jobs = 0; // workbooks read ahead; 0 reads each when it is reached
 };
 
 } // namespace pelgro::testing
