@@ -2,12 +2,142 @@
 
 #include "../Workbook.h"
 #include "../WorkbookFormatError.h"
+#include "OpcRelationships.h"
+#include "XlsxSharedStrings.h"
+#include "XlsxSheetParser.h"
+#include "XlsxStyles.h"
+#include "XlsxWorkbookPart.h"
+#include "ZipPackage.h"
 
 namespace pelgro {
 
-std::unique_ptr<Workbook> readXlsx(const QByteArray&)
+namespace {
+
+using namespace xlsx;
+
+const std::string kDefaultWorkbookPart = "xl/workbook.xml";
+
+QString partText(const std::string& name)
 {
-    throw WorkbookFormatError(QStringLiteral(".xlsx workbooks cannot be read yet."));
+    return QString::fromStdString(name);
+}
+
+bool endsWith(const std::string& text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The workbook part is whatever the package relationships call the office document;
+// packages without them get the usual name.
+std::string findWorkbookPart(ZipPackage& package)
+{
+    std::string part;
+    for (const Relationship& r : readRelationships(package, std::string_view())) {
+        if (hasRelationshipType(r, "officeDocument")) {
+            part = r.target;
+            break;
+        }
+    }
+    if (part.empty() || !package.contains(part)) {
+        if (package.contains(kDefaultWorkbookPart))
+            return kDefaultWorkbookPart;
+        if (package.contains("content.xml") && package.contains("mimetype"))
+            throw WorkbookFormatError(
+                QStringLiteral("the file is an OpenDocument spreadsheet (.ods), not an Excel "
+                               "workbook; save it as .xlsx."));
+        if (part.empty())
+            throw WorkbookFormatError(
+                QStringLiteral("the ZIP package holds no workbook part (xl/workbook.xml); it is "
+                               "not an .xlsx workbook."));
+        throw WorkbookFormatError(
+            QStringLiteral("the workbook part %1 named by the package relationships is missing.")
+                .arg(partText(part)));
+    }
+    if (endsWith(part, ".bin"))
+        throw WorkbookFormatError(QStringLiteral(
+            "the workbook is in the binary .xlsb format, which cannot be read; save it as .xlsx."));
+    return part;
+}
+
+const Relationship* findByType(const std::vector<Relationship>& relationships,
+                               std::string_view kind)
+{
+    for (const Relationship& r : relationships) {
+        if (hasRelationshipType(r, kind))
+            return &r;
+    }
+    return nullptr;
+}
+
+// A part the relationships name, else the usual name beside the workbook when it exists.
+std::string optionalPart(ZipPackage& package, const std::vector<Relationship>& relationships,
+                         std::string_view kind, const std::string& workbookPart,
+                         const char* usualName)
+{
+    if (const Relationship* r = findByType(relationships, kind); r && package.contains(r->target))
+        return r->target;
+    const std::string usual = resolveTarget(workbookPart, usualName);
+    return package.contains(usual) ? usual : std::string();
+}
+
+const Relationship& sheetRelationship(const std::vector<Relationship>& relationships,
+                                      const WorkbookPart::Sheet& sheet)
+{
+    for (const Relationship& r : relationships) {
+        if (r.id == sheet.relationshipId)
+            return r;
+    }
+    throw WorkbookFormatError(
+        QStringLiteral("the workbook lists the sheet \"%1\" under the relationship %2, which its "
+                       "relationships part does not hold.")
+            .arg(sheet.name, QString::fromStdString(sheet.relationshipId)));
+}
+
+} // namespace
+
+std::unique_ptr<Workbook> readXlsx(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        throw WorkbookFormatError(QStringLiteral("the file is empty."));
+    ZipPackage package(bytes);
+    const std::string workbookPartName = findWorkbookPart(package);
+    const WorkbookPart workbookPart = readWorkbookPart(package, workbookPartName);
+    const std::vector<Relationship> relationships = readRelationships(package, workbookPartName);
+    if (!workbookPart.sheets.empty() && relationships.empty())
+        throw WorkbookFormatError(
+            QStringLiteral("the relationships part %1 of the workbook is missing.")
+                .arg(partText(relationshipsPartOf(workbookPartName))));
+
+    const std::string stylesPart =
+        optionalPart(package, relationships, "styles", workbookPartName, "styles.xml");
+    const XlsxStyles styles = stylesPart.empty() ? XlsxStyles() : XlsxStyles(package, stylesPart);
+    const std::string stringsPart = optionalPart(package, relationships, "sharedStrings",
+                                                 workbookPartName, "sharedStrings.xml");
+    std::vector<QString> sharedStrings;
+    if (!stringsPart.empty())
+        sharedStrings = readSharedStrings(package, stringsPart);
+
+    CellBudget budget;
+    SheetContext context;
+    context.sharedStrings = stringsPart.empty() ? nullptr : &sharedStrings;
+    context.styles = &styles;
+    context.date1904 = workbookPart.date1904;
+    context.budget = &budget;
+
+    auto workbook = std::make_unique<Workbook>();
+    for (const WorkbookPart::Sheet& sheet : workbookPart.sheets) {
+        const Relationship& r = sheetRelationship(relationships, sheet);
+        if (!hasRelationshipType(r, "worksheet"))
+            continue; // chart, dialog and macro sheets hold no cells to read
+        if (!package.contains(r.target))
+            throw WorkbookFormatError(
+                QStringLiteral("the part %1 of the sheet \"%2\" is missing from the package.")
+                    .arg(partText(r.target), sheet.name));
+        Worksheet& worksheet = workbook->addWorksheet(sheet.name);
+        readSheetPart(package, r.target, worksheet, context);
+    }
+    return workbook;
 }
 
 } // namespace pelgro

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pelgro::xlsx {
+
+// Bounds that keep a hostile or broken package from exhausting memory or time. Real
+// workbooks stay far below every one of them.
+
+// Largest part we inflate, both as declared by the ZIP headers and as actually produced.
+constexpr std::uint64_t kMaxPartBytes = std::uint64_t{1} << 30; // 1 GiB
+// Everything inflated from one package together.
+constexpr std::uint64_t kMaxPackageBytes = std::uint64_t{4} << 30; // 4 GiB
+// Deflate cannot do much better than about 1000:1, so a larger declared ratio on a part of
+// some size is a crafted bomb rather than a sheet full of repeated values.
+constexpr std::uint64_t kRatioCheckFromBytes = std::uint64_t{8} << 20; // 8 MiB
+constexpr std::uint64_t kMaxCompressionRatio = 1000;
+
+// Spreadsheet XML is a handful of levels deep; rich text and extensions add a few more.
+constexpr int kMaxXmlDepth = 256;
+
+// Rows are stored densely up to their last used column, so a few cells far to the right on
+// many rows would cost gigabytes. Beyond a generous allowance the storage may be at most
+// this many times the number of cells actually present.
+constexpr std::uint64_t kFreeCellSlots = std::uint64_t{4} << 20;
+constexpr std::uint64_t kSlotsPerPresentCell = 16;
+
+// Bytes handed to the XML parser at a time.
+constexpr std::size_t kXmlChunkBytes = 64 * 1024;
+
+} // namespace pelgro::xlsx

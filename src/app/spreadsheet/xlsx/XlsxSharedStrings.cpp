@@ -1,0 +1,83 @@
+#include "XlsxSharedStrings.h"
+
+#include <algorithm>
+
+#include "XlsxScalars.h"
+#include "XlsxText.h"
+#include "XmlPartParser.h"
+#include "ZipPackage.h"
+
+namespace pelgro::xlsx {
+
+namespace {
+
+class SharedStringsHandler final : public XmlHandler {
+public:
+    SharedStringsHandler(std::vector<QString>& out, std::uint64_t partBytes)
+        : out_(out)
+        , partBytes_(partBytes)
+    {
+    }
+
+    void startElement(std::string_view name, const char** attributes) override
+    {
+        if (name == "si") {
+            inItem_ = true;
+            item_.clear();
+        } else if (name == "rPh") {
+            ++phonetic_;
+        } else if (name == "t" && inItem_ && phonetic_ == 0) {
+            inText_ = true;
+            preserve_ = isPreserve(findAttribute(attributes, "space"));
+            run_.clear();
+        } else if (name == "sst") {
+            // Trust the declared count only as far as the part could hold that many items.
+            if (const char* count = findAttribute(attributes, "uniqueCount")) {
+                const auto n = parseIndex(count).value_or(0);
+                out_.reserve(static_cast<std::size_t>(
+                    std::min<std::uint64_t>(static_cast<std::uint64_t>(n), partBytes_ / 8)));
+            }
+        }
+    }
+
+    void endElement(std::string_view name) override
+    {
+        if (name == "t" && inText_) {
+            inText_ = false;
+            appendTextRun(item_, run_, preserve_);
+        } else if (name == "rPh") {
+            --phonetic_;
+        } else if (name == "si" && inItem_) {
+            inItem_ = false;
+            out_.push_back(cellText(item_));
+        }
+    }
+
+    void characters(std::string_view text) override
+    {
+        if (inText_)
+            run_.append(text);
+    }
+
+private:
+    std::vector<QString>& out_;
+    std::uint64_t partBytes_;
+    std::string item_;
+    std::string run_;
+    int phonetic_ = 0;
+    bool inItem_ = false;
+    bool inText_ = false;
+    bool preserve_ = false;
+};
+
+} // namespace
+
+std::vector<QString> readSharedStrings(ZipPackage& package, const std::string& partName)
+{
+    std::vector<QString> strings;
+    SharedStringsHandler handler(strings, package.declaredSize(partName));
+    parseXmlPart(package, partName, handler);
+    return strings;
+}
+
+} // namespace pelgro::xlsx

@@ -1,0 +1,186 @@
+#include "ZipPackage.h"
+
+#include <zip.h>
+
+#include "../WorkbookFormatError.h"
+#include "XlsxLimits.h"
+
+namespace pelgro::xlsx {
+
+namespace {
+
+QString partText(const std::string& name)
+{
+    return QString::fromStdString(name);
+}
+
+QString mebibytes(std::uint64_t bytes)
+{
+    return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 0);
+}
+
+[[noreturn]] void failOpen(zip_error_t& error)
+{
+    const int code = zip_error_code_zip(&error);
+    const QString detail = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
+        throw WorkbookFormatError(
+            QStringLiteral(
+                "the file is damaged or truncated: it is not a complete ZIP package (%1).")
+                .arg(detail));
+    throw WorkbookFormatError(QStringLiteral("the ZIP package cannot be opened (%1).").arg(detail));
+}
+
+} // namespace
+
+ZipPackage::ZipPackage(const QByteArray& bytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(
+        bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
+    if (!source)
+        failOpen(error);
+    archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!archive_) {
+        zip_source_free(source); // not taken over when the open fails
+        failOpen(error);
+    }
+    zip_error_fini(&error);
+
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (name)
+            index_.emplace(key(name),
+                           static_cast<std::uint64_t>(i)); // the first of duplicates wins
+    }
+}
+
+ZipPackage::~ZipPackage()
+{
+    if (archive_)
+        zip_discard(archive_);
+}
+
+std::string ZipPackage::key(std::string_view partName)
+{
+    std::string k;
+    k.reserve(partName.size());
+    for (char c : partName) {
+        if (c == '\\')
+            c = '/';
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        k.push_back(c);
+    }
+    if (!k.empty() && k.front() == '/')
+        k.erase(0, 1);
+    return k;
+}
+
+std::int64_t ZipPackage::indexOf(std::string_view partName) const
+{
+    const auto it = index_.find(key(partName));
+    return it == index_.end() ? -1 : static_cast<std::int64_t>(it->second);
+}
+
+bool ZipPackage::contains(std::string_view partName) const
+{
+    return indexOf(partName) >= 0;
+}
+
+std::uint64_t ZipPackage::declaredSize(std::string_view partName) const
+{
+    const std::int64_t index = indexOf(partName);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (index < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE))
+        return 0;
+    return stat.size;
+}
+
+void ZipPackage::countInflated(std::uint64_t bytes, const std::string& partName)
+{
+    inflated_ += bytes;
+    if (inflated_ > kMaxPackageBytes)
+        throw WorkbookFormatError(
+            QStringLiteral("the package inflates to more than %1 MiB (reached in the part %2), "
+                           "more than a workbook can hold; it may be a ZIP bomb.")
+                .arg(mebibytes(kMaxPackageBytes), partText(partName)));
+}
+
+ZipPartStream::ZipPartStream(ZipPackage& package, std::string partName)
+    : package_(package)
+    , name_(std::move(partName))
+{
+    const std::int64_t index = package.indexOf(name_);
+    if (index < 0)
+        throw WorkbookFormatError(
+            QStringLiteral("the part %1 is missing from the package.").arg(partText(name_)));
+    const auto i = static_cast<zip_uint64_t>(index);
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(package.archive_, i, 0, &stat) != 0)
+        throw WorkbookFormatError(
+            QStringLiteral("the part %1 cannot be read (%2).")
+                .arg(partText(name_), QString::fromUtf8(zip_strerror(package.archive_))));
+    if (stat.valid & ZIP_STAT_SIZE)
+        declared_ = stat.size;
+    if (declared_ > kMaxPartBytes)
+        throw WorkbookFormatError(
+            QStringLiteral(
+                "the part %1 declares %2 MiB of data, more than the %3 MiB a part may hold; "
+                "it may be a ZIP bomb.")
+                .arg(partText(name_), mebibytes(declared_), mebibytes(kMaxPartBytes)));
+    if (declared_ > kRatioCheckFromBytes && (stat.valid & ZIP_STAT_COMP_SIZE) &&
+        declared_ / kMaxCompressionRatio > stat.comp_size)
+        throw WorkbookFormatError(
+            QStringLiteral(
+                "the part %1 claims to inflate %2 MiB from %3 bytes, a compression ratio "
+                "no real workbook reaches; it may be a ZIP bomb.")
+                .arg(partText(name_), mebibytes(declared_))
+                .arg(stat.comp_size));
+
+    file_ = zip_fopen_index(package.archive_, i, 0);
+    if (!file_) {
+        const int code = zip_error_code_zip(zip_get_error(package.archive_));
+        const QString detail = QString::fromUtf8(zip_strerror(package.archive_));
+        if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_WRONGPASSWD)
+            throw WorkbookFormatError(
+                QStringLiteral("the part %1 is encrypted (%2).").arg(partText(name_), detail));
+        throw WorkbookFormatError(
+            QStringLiteral("the part %1 cannot be read (%2).").arg(partText(name_), detail));
+    }
+}
+
+ZipPartStream::~ZipPartStream()
+{
+    if (file_)
+        zip_fclose(file_);
+}
+
+std::size_t ZipPartStream::read(char* buffer, std::size_t capacity)
+{
+    const zip_int64_t n = zip_fread(file_, buffer, capacity);
+    if (n < 0)
+        throw WorkbookFormatError(
+            QStringLiteral("the part %1 is damaged (%2).")
+                .arg(partText(name_), QString::fromUtf8(zip_file_strerror(file_))));
+    const auto got = static_cast<std::uint64_t>(n);
+    produced_ += got;
+    // A header that understates the size must not let more through than it declared.
+    if (produced_ > declared_)
+        throw WorkbookFormatError(
+            QStringLiteral("the part %1 inflates to more than the %2 bytes its header declares; "
+                           "the package is damaged or a ZIP bomb.")
+                .arg(partText(name_))
+                .arg(declared_));
+    package_.countInflated(got, name_);
+    return static_cast<std::size_t>(got);
+}
+
+} // namespace pelgro::xlsx
