@@ -26,6 +26,8 @@ packages=(
   python3-aiosmtpd
   gnumeric
   xdg-utils
+  xvfb
+  xauth
 )
 
 missing=()

@@ -1,11 +1,22 @@
+// The desktop program: the prompts that ask with real message boxes, then the main window.
 #include <QApplication>
 
-#include "ui/PlaceholderWindow.h"
+#include "app/UserPrompts.h"
+#include "ui/GuiPrompts.h"
+#include "ui/frmMain.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    pelgro::PlaceholderWindow window;
+    QApplication::setApplicationName(QStringLiteral("PELGRO"));
+    pelgro::GuiPrompts prompts;
+    pelgro::setUserPrompts(&prompts);
+
+    pelgro::frmMain window;
+    if (!window.Form_Load())
+        return 1;
     window.show();
-    return app.exec();
+    const int code = QApplication::exec();
+    pelgro::setUserPrompts(nullptr);
+    return code;
 }

@@ -27,7 +27,8 @@ constexpr int kDeviceUnavailable = 68;
 const QString kDefaultPattern = QStringLiteral("*.*");
 
 // The persisted bag's value for key, compared ignoring case; def when absent.
-QVariant BagValue(const QVariantMap& bag, const QString& key, const QVariant& def) {
+QVariant BagValue(const QVariantMap& bag, const QString& key, const QVariant& def)
+{
     for (auto it = bag.cbegin(); it != bag.cend(); ++it) {
         if (it.key().compare(key, Qt::CaseInsensitive) == 0)
             return it.value();
@@ -38,7 +39,8 @@ QVariant BagValue(const QVariantMap& bag, const QString& key, const QVariant& de
 } // namespace
 
 FileChooser::FileChooser(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     drvMain = new FileChooserDriveList(fraMain);
@@ -88,21 +90,25 @@ FileChooser::FileChooser(QWidget* parent)
 
 FileChooser::~FileChooser() = default;
 
-QString FileChooser::Caption() const {
+QString FileChooser::Caption() const
+{
     return fraMain->title();
 }
 
-void FileChooser::SetCaption(const QString& caption) {
+void FileChooser::SetCaption(const QString& caption)
+{
     fraMain->setTitle(caption);
     emit PropertyChanged(QStringLiteral("Caption"));
 }
 
-void FileChooser::SetMultiSelect(bool multiSelect) {
+void FileChooser::SetMultiSelect(bool multiSelect)
+{
     mbMultiSelect = multiSelect;
     emit PropertyChanged(QStringLiteral("MultiSelect"));
 }
 
-QStringList FileChooser::SelFilenames() const {
+QStringList FileChooser::SelFilenames() const
+{
     QStringList names;
     for (int i = 0; i < filMain->count(); ++i) {
         const QListWidgetItem* entry = filMain->item(i);
@@ -112,7 +118,8 @@ QStringList FileChooser::SelFilenames() const {
     return names;
 }
 
-QStringList FileChooser::SelFullPaths() const {
+QStringList FileChooser::SelFullPaths() const
+{
     // The folder as the file list holds it: at the root, which already ends in the
     // separator, the join doubles it ("//a.xls"), which the file system reads as "/a.xls".
     QStringList paths = SelFilenames();
@@ -121,20 +128,24 @@ QStringList FileChooser::SelFullPaths() const {
     return paths;
 }
 
-QString FileChooser::Pattern() const {
+QString FileChooser::Pattern() const
+{
     return filMain->Pattern();
 }
 
-void FileChooser::SetPattern(const QString& pattern) {
+void FileChooser::SetPattern(const QString& pattern)
+{
     filMain->SetPattern(pattern);
     emit PropertyChanged(QStringLiteral("Pattern"));
 }
 
-int FileChooser::Count() const {
+int FileChooser::Count() const
+{
     return filMain->count();
 }
 
-int FileChooser::SelCount() const {
+int FileChooser::SelCount() const
+{
     int selected = 0;
     for (int i = 0; i < filMain->count(); ++i) {
         if (filMain->item(i)->isSelected())
@@ -143,11 +154,13 @@ int FileChooser::SelCount() const {
     return selected;
 }
 
-QString FileChooser::Path() const {
+QString FileChooser::Path() const
+{
     return dirMain->Folder();
 }
 
-void FileChooser::SetPath(const QString& path) {
+void FileChooser::SetPath(const QString& path)
+{
     const QFileInfo target(path);
     if (path.isEmpty() || !target.isDir())
         throw AppError::standard(ErrorNumber::PathNotFound, QStringLiteral("FileChooser"));
@@ -157,12 +170,14 @@ void FileChooser::SetPath(const QString& path) {
     dirMain->SetFolder(path);
 }
 
-bool FileChooser::Enabled() const {
+bool FileChooser::Enabled() const
+{
     // The frame's own state, whatever the host's frames around the chooser are doing.
     return fraMain->isEnabledTo(this);
 }
 
-void FileChooser::SetEnabled(bool enabled) {
+void FileChooser::SetEnabled(bool enabled)
+{
     if (enabled == Enabled())
         return;
     fraMain->setEnabled(enabled);
@@ -174,14 +189,16 @@ void FileChooser::SetEnabled(bool enabled) {
     emit PropertyChanged(QStringLiteral("Enabled"));
 }
 
-void FileChooser::ReadProperties(const QVariantMap& bag) {
+void FileChooser::ReadProperties(const QVariantMap& bag)
+{
     fraMain->setTitle(BagValue(bag, QStringLiteral("Caption"), QString()).toString());
     filMain->SetPattern(BagValue(bag, QStringLiteral("Pattern"), kDefaultPattern).toString());
     SetEnabled(BagValue(bag, QStringLiteral("Enabled"), true).toBool());
     SetMultiSelect(BagValue(bag, QStringLiteral("MultiSelect"), true).toBool());
 }
 
-QVariantMap FileChooser::WriteProperties() const {
+QVariantMap FileChooser::WriteProperties() const
+{
     QVariantMap bag;
     if (!Caption().isEmpty())
         bag.insert(QStringLiteral("Caption"), Caption());
@@ -192,7 +209,8 @@ QVariantMap FileChooser::WriteProperties() const {
     return bag;
 }
 
-void FileChooser::changeEvent(QEvent* event) {
+void FileChooser::changeEvent(QEvent* event)
+{
     // The host enables and disables the chooser as one of its controls (a frame's contents
     // around a run); that reaches the lists as the Enabled property would.
     if (event->type() == QEvent::EnabledChange && isEnabled() != Enabled())
@@ -200,7 +218,8 @@ void FileChooser::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-bool FileChooser::eventFilter(QObject* watched, QEvent* event) {
+bool FileChooser::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == filMain->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             const auto* move = static_cast<QMouseEvent*>(event);
@@ -218,7 +237,8 @@ bool FileChooser::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void FileChooser::drvMain_Change() {
+void FileChooser::drvMain_Change()
+{
     try {
         const QString drive = drvMain->Drive();
         if (!FileChooserDriveList::Available(drive))
@@ -236,7 +256,8 @@ void FileChooser::drvMain_Change() {
     }
 }
 
-void FileChooser::dirMain_Change() {
+void FileChooser::dirMain_Change()
+{
     const QString folder = dirMain->Folder();
     // The folder list may have climbed out of its volume (to "/", say): the drive list
     // follows it without moving the folder list again.
@@ -245,7 +266,8 @@ void FileChooser::dirMain_Change() {
     filMain->SetFolder(folder);
 }
 
-void FileChooser::filMain_Click() {
+void FileChooser::filMain_Click()
+{
     if (mbMultiSelect)
         return;
     const QListWidgetItem* current = filMain->currentItem();
@@ -256,12 +278,14 @@ void FileChooser::filMain_Click() {
     }
 }
 
-void FileChooser::UpdateFileListTooltip(const QPoint& position) {
+void FileChooser::UpdateFileListTooltip(const QPoint& position)
+{
     const QListWidgetItem* entry = filMain->itemAt(position);
     filMain->setToolTip(entry ? entry->text() : QString());
 }
 
-void FileChooser::SetListTextColour(bool enabled) {
+void FileChooser::SetListTextColour(bool enabled)
+{
     const QColor colour =
         enabled ? QColor(0, 0, 0)
                 : QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
@@ -277,7 +301,8 @@ void FileChooser::SetListTextColour(bool enabled) {
     }
 }
 
-QString FileChooser::CurrentFolderOnDrive(const QString& drive) const {
+QString FileChooser::CurrentFolderOnDrive(const QString& drive) const
+{
     const QString remembered = driveFolders_.value(drive);
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
         return remembered;

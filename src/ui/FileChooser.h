@@ -47,7 +47,7 @@ class FileChooser : public QWidget {
     Q_PROPERTY(QString Path READ Path WRITE SetPath)
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
 
-  public:
+public:
     static constexpr int kTwipsPerPixel = 15;
     // The size of a new instance, in twips.
     static constexpr int kDesignWidth = 5865;
@@ -96,18 +96,18 @@ class FileChooser : public QWidget {
     // The mounted network locations the network button browses, first the one it opens in.
     static QStringList NetworkLocations();
 
-  signals:
+signals:
     // The user double-clicked the file list.
     void DblClick();
     // A persisted property has a new value; the host saves it with its layout.
     void PropertyChanged(const QString& name);
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     friend class FileChooserSplitter;
     static constexpr int kNoDrag = 2147483647;
 

@@ -11,7 +11,8 @@ namespace pelgro {
 
 namespace {
 
-QString EntryText(const QStorageInfo& volume) {
+QString EntryText(const QStorageInfo& volume)
+{
     const QString root = volume.rootPath();
     const QString name = volume.name();
     return name.isEmpty() ? root : root + QStringLiteral("  [") + name + QLatin1Char(']');
@@ -20,7 +21,8 @@ QString EntryText(const QStorageInfo& volume) {
 } // namespace
 
 FileChooserDriveList::FileChooserDriveList(QWidget* parent)
-    : QComboBox(parent) {
+    : QComboBox(parent)
+{
     Refresh();
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (!quiet_)
@@ -28,21 +30,25 @@ FileChooserDriveList::FileChooserDriveList(QWidget* parent)
     });
 }
 
-QString FileChooserDriveList::Drive() const {
+QString FileChooserDriveList::Drive() const
+{
     return currentData().toString();
 }
 
-void FileChooserDriveList::SetDrive(const QString& path) {
+void FileChooserDriveList::SetDrive(const QString& path)
+{
     setCurrentIndex(EnsureEntry(DriveOf(path)));
 }
 
-void FileChooserDriveList::ShowDrive(const QString& path) {
+void FileChooserDriveList::ShowDrive(const QString& path)
+{
     quiet_ = true;
     setCurrentIndex(EnsureEntry(DriveOf(path)));
     quiet_ = false;
 }
 
-void FileChooserDriveList::Refresh() {
+void FileChooserDriveList::Refresh()
+{
     const QString current = Drive();
     QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
     std::sort(volumes.begin(), volumes.end(), [](const QStorageInfo& a, const QStorageInfo& b) {
@@ -59,7 +65,8 @@ void FileChooserDriveList::Refresh() {
     quiet_ = false;
 }
 
-QString FileChooserDriveList::DriveOf(const QString& path) {
+QString FileChooserDriveList::DriveOf(const QString& path)
+{
     QFileInfo info(QDir::cleanPath(path));
     while (!info.exists() && !info.isRoot())
         info.setFile(info.absolutePath());
@@ -67,20 +74,23 @@ QString FileChooserDriveList::DriveOf(const QString& path) {
     return volume.isValid() ? volume.rootPath() : QDir::rootPath();
 }
 
-bool FileChooserDriveList::Available(const QString& drive) {
+bool FileChooserDriveList::Available(const QString& drive)
+{
     const QStorageInfo volume(drive);
     const QFileInfo root(drive);
     return volume.isValid() && volume.isReady() && root.isDir() && root.isReadable() &&
            root.isExecutable();
 }
 
-void FileChooserDriveList::showPopup() {
+void FileChooserDriveList::showPopup()
+{
     // Volumes come and go (a stick, a share); the list shows what is mounted now.
     Refresh();
     QComboBox::showPopup();
 }
 
-int FileChooserDriveList::EnsureEntry(const QString& drive) {
+int FileChooserDriveList::EnsureEntry(const QString& drive)
+{
     int index = findData(drive);
     if (index < 0) {
         const bool wasQuiet = quiet_;

@@ -9,7 +9,7 @@ namespace pelgro {
 // current drive, by the user or through SetDrive, raises DriveChanged.
 class FileChooserDriveList : public QComboBox {
     Q_OBJECT
-  public:
+public:
     explicit FileChooserDriveList(QWidget* parent = nullptr);
 
     // The mount point of the current entry.
@@ -26,13 +26,13 @@ class FileChooserDriveList : public QComboBox {
     // True when the volume can be read now.
     static bool Available(const QString& drive);
 
-  signals:
+signals:
     void DriveChanged();
 
-  protected:
+protected:
     void showPopup() override;
 
-  private:
+private:
     int EnsureEntry(const QString& drive);
     bool quiet_ = false;
 };

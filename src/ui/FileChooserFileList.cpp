@@ -12,14 +12,16 @@ namespace {
 
 constexpr int kInvalidPropertyValue = 380;
 
-bool Refused(QChar c) {
+bool Refused(QChar c)
+{
     return c == QLatin1Char('|') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
            c == QLatin1Char('"') || c.unicode() < 0x20;
 }
 
 // "*" and "?" are the only wildcards; brackets and every other character stand for
 // themselves, as in the desktop's file patterns.
-QString WildcardExpression(const QString& pattern) {
+QString WildcardExpression(const QString& pattern)
+{
     QString expression = QStringLiteral("\\A");
     for (QChar c : pattern) {
         if (c == QLatin1Char('*'))
@@ -35,18 +37,21 @@ QString WildcardExpression(const QString& pattern) {
 } // namespace
 
 FileChooserFileList::FileChooserFileList(QWidget* parent)
-    : QListWidget(parent) {
+    : QListWidget(parent)
+{
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);
     SetPattern(QStringLiteral("*.*"));
 }
 
-void FileChooserFileList::SetFolder(const QString& folder) {
+void FileChooserFileList::SetFolder(const QString& folder)
+{
     folder_ = folder;
     Fill();
 }
 
-void FileChooserFileList::SetPattern(const QString& pattern) {
+void FileChooserFileList::SetPattern(const QString& pattern)
+{
     if (std::any_of(pattern.begin(), pattern.end(), Refused))
         throw AppError(kInvalidPropertyValue, QStringLiteral("FileChooser"),
                        QStringLiteral("Invalid property value"));
@@ -65,14 +70,16 @@ void FileChooserFileList::SetPattern(const QString& pattern) {
     Fill();
 }
 
-bool FileChooserFileList::Matches(const QString& name) const {
+bool FileChooserFileList::Matches(const QString& name) const
+{
     if (matchers_.isEmpty())
         return true;
     return std::any_of(matchers_.begin(), matchers_.end(),
                        [&name](const QRegularExpression& re) { return re.match(name).hasMatch(); });
 }
 
-void FileChooserFileList::Fill() {
+void FileChooserFileList::Fill()
+{
     clear();
     if (folder_.isEmpty())
         return;

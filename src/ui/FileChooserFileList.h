@@ -11,7 +11,7 @@ namespace pelgro {
 // name ignoring case, with extended multiple selection (click, Shift+click, Ctrl+click).
 class FileChooserFileList : public QListWidget {
     Q_OBJECT
-  public:
+public:
     explicit FileChooserFileList(QWidget* parent = nullptr);
 
     const QString& Folder() const { return folder_; }
@@ -25,7 +25,7 @@ class FileChooserFileList : public QListWidget {
     // True when the pattern matches the name.
     bool Matches(const QString& name) const;
 
-  private:
+private:
     void Fill();
     QString folder_;
     QString pattern_;

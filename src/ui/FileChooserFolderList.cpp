@@ -19,29 +19,33 @@ constexpr int kIndentPixels = 10;
 
 // Draws each entry shifted right by its level, as a folder tree would.
 class IndentDelegate final : public QStyledItemDelegate {
-  public:
+public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
+               const QModelIndex& index) const override
+    {
         QStyleOptionViewItem shifted(option);
         shifted.rect.setLeft(option.rect.left() + Indent(index));
         QStyledItemDelegate::paint(painter, shifted, index);
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.rwidth() += Indent(index);
         return size;
     }
 
-  private:
-    static int Indent(const QModelIndex& index) {
+private:
+    static int Indent(const QModelIndex& index)
+    {
         return index.data(FileChooserFolderList::kLevelRole).toInt() * kIndentPixels;
     }
 };
 
-QStringList Ancestors(const QString& folder) {
+QStringList Ancestors(const QString& folder)
+{
     QStringList chain;
     QDir dir(folder);
     chain.prepend(dir.absolutePath());
@@ -50,7 +54,8 @@ QStringList Ancestors(const QString& folder) {
     return chain;
 }
 
-QString EntryName(const QString& path) {
+QString EntryName(const QString& path)
+{
     const QString name = QFileInfo(path).fileName();
     return name.isEmpty() ? path : name;
 }
@@ -58,7 +63,8 @@ QString EntryName(const QString& path) {
 } // namespace
 
 FileChooserFolderList::FileChooserFolderList(QWidget* parent)
-    : QListWidget(parent) {
+    : QListWidget(parent)
+{
     setItemDelegate(new IndentDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
@@ -66,7 +72,8 @@ FileChooserFolderList::FileChooserFolderList(QWidget* parent)
     connect(this, &QListWidget::itemClicked, this, [this] { emit Clicked(); });
 }
 
-void FileChooserFolderList::SetFolder(const QString& folder) {
+void FileChooserFolderList::SetFolder(const QString& folder)
+{
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.isDir() || !info.isExecutable())
         throw AppError::standard(ErrorNumber::PathNotFound, QStringLiteral("FileChooser"));
@@ -75,11 +82,13 @@ void FileChooserFolderList::SetFolder(const QString& folder) {
     emit FolderChanged();
 }
 
-QString FileChooserFolderList::EntryPath(const QListWidgetItem* item) {
+QString FileChooserFolderList::EntryPath(const QListWidgetItem* item)
+{
     return item ? item->data(kPathRole).toString() : QString();
 }
 
-void FileChooserFolderList::keyPressEvent(QKeyEvent* event) {
+void FileChooserFolderList::keyPressEvent(QKeyEvent* event)
+{
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
         OpenEntry(currentItem());
         return;
@@ -87,7 +96,8 @@ void FileChooserFolderList::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
 }
 
-void FileChooserFolderList::Fill() {
+void FileChooserFolderList::Fill()
+{
     clear();
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -115,7 +125,8 @@ void FileChooserFolderList::Fill() {
     scrollToItem(item(currentRow), QAbstractItemView::PositionAtTop);
 }
 
-void FileChooserFolderList::OpenEntry(QListWidgetItem* item) {
+void FileChooserFolderList::OpenEntry(QListWidgetItem* item)
+{
     const QString path = EntryPath(item);
     if (path.isEmpty() || path == folder_)
         return;

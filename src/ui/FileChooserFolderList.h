@@ -11,7 +11,7 @@ namespace pelgro {
 // folder; a single click only selects it.
 class FileChooserFolderList : public QListWidget {
     Q_OBJECT
-  public:
+public:
     static constexpr int kPathRole = Qt::UserRole;
     static constexpr int kLevelRole = Qt::UserRole + 1;
 
@@ -24,14 +24,14 @@ class FileChooserFolderList : public QListWidget {
     // The entry's full path.
     static QString EntryPath(const QListWidgetItem* item);
 
-  signals:
+signals:
     void FolderChanged();
     void Clicked();
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
     void Fill();
     void OpenEntry(QListWidgetItem* item);
     QString folder_;

@@ -33,31 +33,37 @@ constexpr int kWidthClamp = 60;
 // A dragged bar is this much shorter than the file list.
 constexpr int kDragShortening = 120;
 
-int Pixels(int twips) {
+int Pixels(int twips)
+{
     return qRound(static_cast<double>(twips) / FileChooser::kTwipsPerPixel);
 }
 
-bool FitsInt16(int value) {
+bool FitsInt16(int value)
+{
     return value >= std::numeric_limits<std::int16_t>::min() &&
            value <= std::numeric_limits<std::int16_t>::max();
 }
 
 } // namespace
 
-void FileChooser::resizeEvent(QResizeEvent* event) {
+void FileChooser::resizeEvent(QResizeEvent* event)
+{
     QWidget::resizeEvent(event);
     Layout();
 }
 
-int FileChooser::InnerWidth() const {
+int FileChooser::InnerWidth() const
+{
     return width() * kTwipsPerPixel;
 }
 
-int FileChooser::InnerHeight() const {
+int FileChooser::InnerHeight() const
+{
     return height() * kTwipsPerPixel;
 }
 
-TwipRect FileChooser::GeometryOf(const QWidget* control) const {
+TwipRect FileChooser::GeometryOf(const QWidget* control) const
+{
     const auto it = twips_.constFind(control);
     if (it != twips_.cend())
         return *it;
@@ -68,7 +74,8 @@ TwipRect FileChooser::GeometryOf(const QWidget* control) const {
 
 // Applies a rectangle; one that a control cannot take (a negative size, a value beyond a
 // 16-bit integer) is refused and the control keeps its place.
-bool FileChooser::Place(QWidget* control, const TwipRect& rect) {
+bool FileChooser::Place(QWidget* control, const TwipRect& rect)
+{
     if (rect.width < 0 || rect.height < 0)
         return false;
     for (int value : {rect.left, rect.top, rect.width, rect.height}) {
@@ -82,7 +89,8 @@ bool FileChooser::Place(QWidget* control, const TwipRect& rect) {
     return true;
 }
 
-void FileChooser::Layout() {
+void FileChooser::Layout()
+{
     const int W = InnerWidth();
     const int H = InnerHeight();
     const int D = folderListWidth_;
@@ -120,7 +128,8 @@ void FileChooser::Layout() {
 }
 
 // During a drag the bar follows the pointer with its left edge.
-void FileChooser::MoveBar(int x) {
+void FileChooser::MoveBar(int x)
+{
     TwipRect bar = GeometryOf(Splitter);
     bar.left += x;
     bar.top = kTop;
@@ -130,7 +139,8 @@ void FileChooser::MoveBar(int x) {
     Place(Splitter, bar);
 }
 
-void FileChooser::Splitter_MouseDown(Qt::MouseButton button, int x) {
+void FileChooser::Splitter_MouseDown(Qt::MouseButton button, int x)
+{
     if (button == Qt::LeftButton) {
         Splitter->SetDragColour(true);
         TwipRect bar = GeometryOf(Splitter);
@@ -145,7 +155,8 @@ void FileChooser::Splitter_MouseDown(Qt::MouseButton button, int x) {
     mlDragX = kNoDrag;
 }
 
-void FileChooser::Splitter_MouseMove(Qt::MouseButtons buttons, int x) {
+void FileChooser::Splitter_MouseMove(Qt::MouseButtons buttons, int x)
+{
     Splitter->setCursor(Qt::SizeHorCursor);
     if ((buttons & Qt::LeftButton) && Dragging() && x != mlDragX) {
         MoveBar(x);
@@ -153,7 +164,8 @@ void FileChooser::Splitter_MouseMove(Qt::MouseButtons buttons, int x) {
     }
 }
 
-void FileChooser::Splitter_MouseUp(int x) {
+void FileChooser::Splitter_MouseUp(int x)
+{
     TwipRect bar = GeometryOf(Splitter);
     if (bar.left < kBarMinLeft)
         bar.left = kBarMinLeft;

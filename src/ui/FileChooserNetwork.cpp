@@ -18,7 +18,8 @@ namespace pelgro {
 namespace {
 
 QString DesktopFolderBrowser(QWidget* owner, const QString& title, const QString& root,
-                             const QList<QUrl>& places) {
+                             const QList<QUrl>& places)
+{
     QFileDialog dialog(owner, title, root);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -30,7 +31,8 @@ QString DesktopFolderBrowser(QWidget* owner, const QString& title, const QString
     return dialog.selectedFiles().constFirst();
 }
 
-bool IsMountFolder(const QString& path, const QStringList& locations) {
+bool IsMountFolder(const QString& path, const QStringList& locations)
+{
     const QString clean = QDir::cleanPath(path);
     for (const QString& location : locations) {
         if (QDir::cleanPath(location) == clean)
@@ -41,7 +43,8 @@ bool IsMountFolder(const QString& path, const QStringList& locations) {
 
 } // namespace
 
-QStringList FileChooser::NetworkLocations() {
+QStringList FileChooser::NetworkLocations()
+{
     const QStringList candidates{
         QStringLiteral("/run/user/%1/gvfs").arg(getuid()),
         QStringLiteral("/media"),
@@ -58,7 +61,8 @@ QStringList FileChooser::NetworkLocations() {
 
 // The chosen share's folder, or an empty text when the user cancelled, chose one of the
 // mount folders themselves (a place, not a share) or no network location is mounted.
-QString FileChooser::BrowseNetworkShare() {
+QString FileChooser::BrowseNetworkShare()
+{
     const QStringList locations = NetworkLocations();
     if (locations.isEmpty())
         return QString();
@@ -73,7 +77,8 @@ QString FileChooser::BrowseNetworkShare() {
     return QDir::cleanPath(chosen);
 }
 
-void FileChooser::cmdNetWork_Click() {
+void FileChooser::cmdNetWork_Click()
+{
     for (;;) {
         const QString share = BrowseNetworkShare();
         if (!share.isEmpty() && !(share.size() > 2 && share.at(2) == QLatin1Char(' '))) {

@@ -11,18 +11,18 @@ class FileChooser;
 // pointer's position in twips from its own left edge, to the chooser, which owns the drag.
 class FileChooserSplitter : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit FileChooserSplitter(FileChooser* owner, QWidget* parent);
 
     // Cyan while dragging, button face otherwise.
     void SetDragColour(bool dragging);
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-  private:
+private:
     int TwipX(const QMouseEvent* event) const;
     FileChooser* owner_;
 };

@@ -7,5 +7,10 @@ target_sources(pelgro_ui PRIVATE
   FileChooserLayout.cpp
   FileChooserNetwork.cpp
   FileChooserSplitter.cpp
-  PlaceholderWindow.cpp
+  frmMain.cpp
+  frmMainEvents.cpp
+  frmMainRun.cpp
+  frmOptions.cpp
+  frmOptionsGeneral.cpp
+  frmOptionsStructure.cpp
 )

@@ -15,8 +15,9 @@ using testing::SendMouse;
 constexpr int kTwips = FileChooser::kTwipsPerPixel;
 
 class FileChooserSplitterTest : public testing::WindowsTest {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         WindowsTest::SetUp();
         chooser = std::make_unique<FileChooser>();
         chooser->show();
@@ -29,14 +30,16 @@ class FileChooserSplitterTest : public testing::WindowsTest {
         ASSERT_TRUE(bar && files && folders && drives && network);
     }
 
-    void SizeTwips(int width, int height) {
+    void SizeTwips(int width, int height)
+    {
         chooser->resize(width / kTwips, height / kTwips);
         QCoreApplication::processEvents();
     }
 
     // Presses the left button on the bar, drags the pointer to x pixels of the chooser
     // (moving in steps, as a hand would) and releases it there.
-    void DragTo(int chooserX) {
+    void DragTo(int chooserX)
+    {
         const int y = 5;
         SendMouse(bar, QEvent::MouseButtonPress, {0, y}, Qt::LeftButton, Qt::LeftButton);
         const int start = bar->x();
@@ -58,7 +61,8 @@ class FileChooserSplitterTest : public testing::WindowsTest {
     QWidget* network = nullptr;
 };
 
-TEST_F(FileChooserSplitterTest, DesignedSizeGivesTheDesignedArrangement) {
+TEST_F(FileChooserSplitterTest, DesignedSizeGivesTheDesignedArrangement)
+{
     SizeTwips(5865, 3945);
     EXPECT_EQ(chooser->FolderListWidth(), 2160);
     EXPECT_EQ(Geo(folders).left, 134);
@@ -78,7 +82,8 @@ TEST_F(FileChooserSplitterTest, DesignedSizeGivesTheDesignedArrangement) {
     EXPECT_EQ(bar->geometry().right() + 1, files->geometry().left());
 }
 
-TEST_F(FileChooserSplitterTest, DragLimitsKeepBothListsUsable) {
+TEST_F(FileChooserSplitterTest, DragLimitsKeepBothListsUsable)
+{
     struct Case {
         const char* name;
         int width;
@@ -106,8 +111,9 @@ TEST_F(FileChooserSplitterTest, DragLimitsKeepBothListsUsable) {
         DragTo(c.dragToX);
         EXPECT_EQ(chooser->FolderListWidth(), c.folderWidth);
         EXPECT_EQ(Geo(bar).left, c.barLeft);
-        if (c.filesLaidOut)
+        if (c.filesLaidOut) {
             EXPECT_EQ(Geo(bar).right(), Geo(files).left);
+        }
         EXPECT_FALSE(chooser->Dragging());
     }
 
@@ -120,7 +126,8 @@ TEST_F(FileChooserSplitterTest, DragLimitsKeepBothListsUsable) {
     EXPECT_EQ(Geo(files).width, 800);
 }
 
-TEST_F(FileChooserSplitterTest, PressAndReleaseWithoutMovingKeepsTheWidth) {
+TEST_F(FileChooserSplitterTest, PressAndReleaseWithoutMovingKeepsTheWidth)
+{
     SizeTwips(5865, 3945);
     SendMouse(bar, QEvent::MouseButtonPress, {1, 5}, Qt::LeftButton, Qt::LeftButton);
     SendMouse(bar, QEvent::MouseButtonRelease, {1, 5}, Qt::LeftButton, Qt::NoButton);
@@ -129,7 +136,8 @@ TEST_F(FileChooserSplitterTest, PressAndReleaseWithoutMovingKeepsTheWidth) {
     EXPECT_EQ(Geo(bar).height, Geo(files).height);
 }
 
-TEST_F(FileChooserSplitterTest, DraggedBarIsCyanAndShorter) {
+TEST_F(FileChooserSplitterTest, DraggedBarIsCyanAndShorter)
+{
     SizeTwips(5865, 3945);
     const QColor buttonFace = bar->palette().color(QPalette::Button);
     SendMouse(bar, QEvent::MouseButtonPress, {0, 5}, Qt::LeftButton, Qt::LeftButton);
@@ -146,7 +154,8 @@ TEST_F(FileChooserSplitterTest, DraggedBarIsCyanAndShorter) {
     EXPECT_EQ(chooser->FolderListWidth(), 2160 - 10 * kTwips);
 }
 
-TEST_F(FileChooserSplitterTest, ResizingKeepsTheFolderWidthAndStretchesTheFileList) {
+TEST_F(FileChooserSplitterTest, ResizingKeepsTheFolderWidthAndStretchesTheFileList)
+{
     SizeTwips(5865, 3945);
     DragTo(bar->x() + 20);
     const int width = chooser->FolderListWidth();
@@ -158,7 +167,8 @@ TEST_F(FileChooserSplitterTest, ResizingKeepsTheFolderWidthAndStretchesTheFileLi
     EXPECT_EQ(Geo(folders).width, width);
 }
 
-TEST_F(FileChooserSplitterTest, RightButtonEndsADragAtOnce) {
+TEST_F(FileChooserSplitterTest, RightButtonEndsADragAtOnce)
+{
     SizeTwips(5865, 3945);
     SendMouse(bar, QEvent::MouseButtonPress, {0, 5}, Qt::LeftButton, Qt::LeftButton);
     SendMouse(bar, QEvent::MouseMove, {-20, 5}, Qt::NoButton, Qt::LeftButton);

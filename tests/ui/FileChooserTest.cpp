@@ -17,8 +17,9 @@ using testing::RecordingPrompts;
 using testing::SendMouse;
 
 class FileChooserTest : public testing::WindowsTest {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         WindowsTest::SetUp();
         chooser = std::make_unique<FileChooser>();
         chooser->show();
@@ -30,21 +31,24 @@ class FileChooserTest : public testing::WindowsTest {
     }
 
     // Clicks the file list entry with that text, with modifiers.
-    void ClickFile(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    void ClickFile(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
         const auto found = files->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
         QTest::mouseClick(files->viewport(), Qt::LeftButton, modifiers,
                           files->visualItemRect(found.first()).center());
     }
 
-    QStringList FileTexts() const {
+    QStringList FileTexts() const
+    {
         QStringList texts;
         for (int i = 0; i < files->count(); ++i)
             texts.append(files->item(i)->text());
         return texts;
     }
 
-    QStringList FolderTexts() const {
+    QStringList FolderTexts() const
+    {
         QStringList texts;
         for (int i = 0; i < folders->count(); ++i)
             texts.append(folders->item(i)->text());
@@ -57,7 +61,8 @@ class FileChooserTest : public testing::WindowsTest {
     QComboBox* drives = nullptr;
 };
 
-TEST_F(FileChooserTest, SelectionGivesNamesAndFullPathsInListOrder) {
+TEST_F(FileChooserTest, SelectionGivesNamesAndFullPathsInListOrder)
+{
     Touch({QStringLiteral("run/a.xls"), QStringLiteral("run/b.xls"), QStringLiteral("run/c.xls")});
     chooser->SetPath(Scratch(QStringLiteral("run")));
     ClickFile(QStringLiteral("c.xls"));
@@ -72,7 +77,8 @@ TEST_F(FileChooserTest, SelectionGivesNamesAndFullPathsInListOrder) {
     EXPECT_EQ(chooser->Count(), 3);
 }
 
-TEST_F(FileChooserTest, NothingSelectedGivesEmptyLists) {
+TEST_F(FileChooserTest, NothingSelectedGivesEmptyLists)
+{
     Touch({QStringLiteral("run/a.xls")});
     chooser->SetPath(Scratch(QStringLiteral("run")));
     EXPECT_EQ(chooser->SelCount(), 0);
@@ -85,7 +91,8 @@ TEST_F(FileChooserTest, NothingSelectedGivesEmptyLists) {
     EXPECT_TRUE(chooser->SelFullPaths().isEmpty());
 }
 
-TEST_F(FileChooserTest, SingleSelectionKeepsOnlyTheClickedFile) {
+TEST_F(FileChooserTest, SingleSelectionKeepsOnlyTheClickedFile)
+{
     Touch({QStringLiteral("run/a.xls"), QStringLiteral("run/b.xls"), QStringLiteral("run/c.xls")});
     chooser->SetPath(Scratch(QStringLiteral("run")));
     chooser->SetMultiSelect(false);
@@ -101,7 +108,8 @@ TEST_F(FileChooserTest, SingleSelectionKeepsOnlyTheClickedFile) {
     EXPECT_EQ(chooser->SelCount(), 3);
 }
 
-TEST_F(FileChooserTest, PatternFiltersIgnoringCaseAndRefusesBadCharacters) {
+TEST_F(FileChooserTest, PatternFiltersIgnoringCaseAndRefusesBadCharacters)
+{
     Touch({QStringLiteral("p/one.xls"), QStringLiteral("p/TWO.XLS"), QStringLiteral("p/three.xlsx"),
            QStringLiteral("p/notes.txt"), QStringLiteral("p/README")});
     chooser->SetPath(Scratch(QStringLiteral("p")));
@@ -127,7 +135,7 @@ TEST_F(FileChooserTest, PatternFiltersIgnoringCaseAndRefusesBadCharacters) {
     }
 
     chooser->SetPattern(QStringLiteral("*.xls"));
-    for (const QString bad :
+    for (const QString& bad :
          {QStringLiteral("a|b"), QStringLiteral("<*>"), QStringLiteral("\"*")}) {
         try {
             chooser->SetPattern(bad);
@@ -139,7 +147,8 @@ TEST_F(FileChooserTest, PatternFiltersIgnoringCaseAndRefusesBadCharacters) {
     }
 }
 
-TEST_F(FileChooserTest, MissingFolderIsRefusedAndNothingMoves) {
+TEST_F(FileChooserTest, MissingFolderIsRefusedAndNothingMoves)
+{
     QDir().mkpath(Scratch(QStringLiteral("here")));
     chooser->SetPath(Scratch(QStringLiteral("here")));
     try {
@@ -151,8 +160,9 @@ TEST_F(FileChooserTest, MissingFolderIsRefusedAndNothingMoves) {
     EXPECT_EQ(chooser->Path(), Scratch(QStringLiteral("here")));
 }
 
-TEST_F(FileChooserTest, FolderListShowsAncestorsThenSortedSubFolders) {
-    for (const QString name :
+TEST_F(FileChooserTest, FolderListShowsAncestorsThenSortedSubFolders)
+{
+    for (const QString& name :
          {QStringLiteral("top/beta"), QStringLiteral("top/Alpha"), QStringLiteral("top/gamma")})
         QDir().mkpath(Scratch(name));
     chooser->SetPath(Scratch(QStringLiteral("top")));
@@ -166,7 +176,8 @@ TEST_F(FileChooserTest, FolderListShowsAncestorsThenSortedSubFolders) {
     EXPECT_EQ(FolderTexts(), expected);
 }
 
-TEST_F(FileChooserTest, ClickOnlySelectsAFolderAndDoubleClickOpensIt) {
+TEST_F(FileChooserTest, ClickOnlySelectsAFolderAndDoubleClickOpensIt)
+{
     Touch({QStringLiteral("top/a.xls"), QStringLiteral("top/sub/b.xls")});
     chooser->SetPath(Scratch(QStringLiteral("top")));
     const auto sub = folders->findItems(QStringLiteral("sub"), Qt::MatchExactly);
@@ -182,7 +193,8 @@ TEST_F(FileChooserTest, ClickOnlySelectsAFolderAndDoubleClickOpensIt) {
     EXPECT_EQ(FileTexts(), QStringList{QStringLiteral("b.xls")});
 }
 
-TEST_F(FileChooserTest, DisablingGreysTheListsOnce) {
+TEST_F(FileChooserTest, DisablingGreysTheListsOnce)
+{
     QSignalSpy changed(chooser.get(), &FileChooser::PropertyChanged);
     chooser->SetEnabled(false);
     EXPECT_FALSE(chooser->Enabled());
@@ -201,7 +213,8 @@ TEST_F(FileChooserTest, DisablingGreysTheListsOnce) {
     EXPECT_EQ(changed.count(), 2);
 }
 
-TEST_F(FileChooserTest, HostEnablingTheChooserReachesTheLists) {
+TEST_F(FileChooserTest, HostEnablingTheChooserReachesTheLists)
+{
     chooser->setEnabled(false);
     EXPECT_FALSE(chooser->Enabled());
     chooser->setEnabled(true);
@@ -209,7 +222,8 @@ TEST_F(FileChooserTest, HostEnablingTheChooserReachesTheLists) {
     EXPECT_TRUE(files->isEnabled());
 }
 
-TEST_F(FileChooserTest, PersistedPropertiesHaveDefaultsAndIgnoreKeyCase) {
+TEST_F(FileChooserTest, PersistedPropertiesHaveDefaultsAndIgnoreKeyCase)
+{
     chooser->ReadProperties({});
     EXPECT_TRUE(chooser->Enabled());
     EXPECT_TRUE(chooser->MultiSelect());
@@ -231,7 +245,8 @@ TEST_F(FileChooserTest, PersistedPropertiesHaveDefaultsAndIgnoreKeyCase) {
     EXPECT_EQ(chooser->WriteProperties().value(QStringLiteral("Caption")), QStringLiteral("Files"));
 }
 
-TEST_F(FileChooserTest, TooltipShowsTheFullNameUnderThePointer) {
+TEST_F(FileChooserTest, TooltipShowsTheFullNameUnderThePointer)
+{
     const QString longName = QStringLiteral("a-very-long-plate-reader-file-name-P1-1-1.xls");
     Touch({QStringLiteral("t/") + longName});
     chooser->SetPath(Scratch(QStringLiteral("t")));
@@ -246,7 +261,8 @@ TEST_F(FileChooserTest, TooltipShowsTheFullNameUnderThePointer) {
     EXPECT_EQ(files->toolTip(), QString());
 }
 
-TEST_F(FileChooserTest, DoubleClickOnAFileRaisesDblClick) {
+TEST_F(FileChooserTest, DoubleClickOnAFileRaisesDblClick)
+{
     Touch({QStringLiteral("d/a.xls")});
     chooser->SetPath(Scratch(QStringLiteral("d")));
     QSignalSpy dbl(chooser.get(), &FileChooser::DblClick);
@@ -257,7 +273,8 @@ TEST_F(FileChooserTest, DoubleClickOnAFileRaisesDblClick) {
     EXPECT_EQ(dbl.count(), 1);
 }
 
-TEST_F(FileChooserTest, UnavailableDriveIsRefusedAndTheListReturns) {
+TEST_F(FileChooserTest, UnavailableDriveIsRefusedAndTheListReturns)
+{
     RecordingPrompts prompts;
     setUserPrompts(&prompts);
     QDir().mkpath(Scratch(QStringLiteral("stay")));

@@ -9,7 +9,8 @@
 
 namespace pelgro::testing {
 
-void WindowsTest::SetUp() {
+void WindowsTest::SetUp()
+{
     hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
     config_ = std::make_unique<QTemporaryDir>();
@@ -19,7 +20,8 @@ void WindowsTest::SetUp() {
     qputenv("XDG_CONFIG_HOME", config_->path().toUtf8());
 }
 
-void WindowsTest::TearDown() {
+void WindowsTest::TearDown()
+{
     setUserPrompts(nullptr);
     if (hadConfigHome_)
         qputenv("XDG_CONFIG_HOME", savedConfigHome_);
@@ -27,13 +29,15 @@ void WindowsTest::TearDown() {
         qunsetenv("XDG_CONFIG_HOME");
 }
 
-QString WindowsTest::Scratch(const QString& relative) const {
+QString WindowsTest::Scratch(const QString& relative) const
+{
     const QString path =
         relative.isEmpty() ? scratch_->path() : QDir(scratch_->path()).filePath(relative);
     return QDir::cleanPath(path);
 }
 
-void WindowsTest::Touch(const QStringList& relativePaths) const {
+void WindowsTest::Touch(const QStringList& relativePaths) const
+{
     for (const QString& relative : relativePaths) {
         const QString path = Scratch(relative);
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -43,7 +47,8 @@ void WindowsTest::Touch(const QStringList& relativePaths) const {
 }
 
 QString RecordingPrompts::showMessageBox(const QString& prompt, const QStringList& buttons,
-                                         const QString&, int, int, int) {
+                                         const QString&, int, int, int)
+{
     texts.append(prompt);
     if (!answerCaption.isEmpty() && buttons.contains(answerCaption))
         return answerCaption;
@@ -51,16 +56,19 @@ QString RecordingPrompts::showMessageBox(const QString& prompt, const QStringLis
 }
 
 UserPrompts::Answer RecordingPrompts::standardMessageBox(const QString& text, Icon, Buttons,
-                                                         const QString&) {
+                                                         const QString&)
+{
     texts.append(text);
     return standardAnswer;
 }
 
-void RecordingPrompts::processEvents() {
+void RecordingPrompts::processEvents()
+{
     QCoreApplication::processEvents();
 }
 
-void SendMouse(QWidget* widget, int type, const QPoint& local, int button, int buttons) {
+void SendMouse(QWidget* widget, int type, const QPoint& local, int button, int buttons)
+{
     QMouseEvent event(static_cast<QEvent::Type>(type), QPointF(local),
                       QPointF(widget->mapToGlobal(local)), static_cast<Qt::MouseButton>(button),
                       Qt::MouseButtons(buttons), Qt::NoModifier);

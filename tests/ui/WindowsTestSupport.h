@@ -20,7 +20,7 @@ namespace pelgro::testing {
 // A fixture whose settings live in a temporary XDG_CONFIG_HOME of its own, set before the
 // test's first settings call and restored afterwards, with a scratch folder for files.
 class WindowsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -29,7 +29,7 @@ class WindowsTest : public ::testing::Test {
     // Creates empty files (and their folders) below the scratch folder.
     void Touch(const QStringList& relativePaths) const;
 
-  private:
+private:
     std::unique_ptr<QTemporaryDir> config_;
     std::unique_ptr<QTemporaryDir> scratch_;
     QByteArray savedConfigHome_;
@@ -40,7 +40,7 @@ class WindowsTest : public ::testing::Test {
 // answers standardAnswer, the program's own box the first caption unless answerCaption
 // names another one.
 class RecordingPrompts final : public UserPrompts {
-  public:
+public:
     QString showMessageBox(const QString& prompt, const QStringList& buttons, const QString& title,
                            int icon, int defaultButton, int sound) override;
     Answer standardMessageBox(const QString& text, Icon icon, Buttons buttons,

@@ -1,0 +1,207 @@
+// A run from the main window: validation, the run state, the progress bar, the engine's
+// events and the end of the run.
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "FileChooser.h"
+#include "app/FolderListing.h"
+#include "app/UserPrompts.h"
+#include "app/services/basFuncs.h"
+#include "app/services/basGeneral.h"
+#include "app/services/basGlobals.h"
+#include "app/settings/basSettings.h"
+#include "clsControls.h"
+#include "engine/clsPELGRO.h"
+#include "frmTrap.h"
+#include "support/AppError.h"
+
+namespace pelgro {
+
+namespace {
+
+// Every file lying directly in the folder, whatever its name or attributes, as the
+// recursive count counts them.
+int FilesDirectlyIn(const QString& folder)
+{
+    return static_cast<int>(
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size());
+}
+
+UserPrompts::Answer Notice(const QString& text, UserPrompts::Icon icon = UserPrompts::Icon::None,
+                           UserPrompts::Buttons buttons = UserPrompts::Buttons::Ok)
+{
+    return userPrompts().standardMessageBox(text, icon, buttons, basGlobals::kAppTitle);
+}
+
+// Runs one step of entering or leaving the run state; a step that fails is passed over.
+template <typename Body> void Skipping(Body&& body)
+{
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void frmMain::cmdProcess_Click(const QString& procedure)
+{
+    RunTrapped(procedure, [this] {
+        // During a run the button is Stop: the engine asks the user at its next workbook.
+        if (moPELGRO && moPELGRO->Running()) {
+            moPELGRO->StopProcess();
+            return;
+        }
+        MainRun();
+    });
+}
+
+void frmMain::MainRun()
+{
+    try {
+        moPELGRO = std::make_unique<clsPELGRO>(this);
+        ValidateSelection();
+        basSettings::SetLastPath(FileChooser_->Path());
+        EnterRunState();
+        lblMessages->setText(QStringLiteral("Initializing..."));
+
+        // Folder mode counts every file below the folder, not those lying in it, which the
+        // run never reads; the two extra steps are the start and the saving.
+        int maximum = 0;
+        if (basSettings::IsFolderMode())
+            maximum =
+                basFuncs::CountFiles(FileChooser_->Path()) - FilesDirectlyIn(FileChooser_->Path());
+        if (basSettings::IsFilesMode())
+            maximum = FileChooser_->SelCount();
+        prg->setMaximum(maximum);
+        prg->setMaximum(prg->maximum() + 2);
+        prg->setValue(1);
+        repaint();
+
+        ValidateOutputFile();
+        repaint();
+
+        moPELGRO->ProcessFolders(FileChooser_->Path(), FileChooser_->SelFullPaths());
+
+        repaint();
+        moPELGRO.reset();
+        SetHourglass(false);
+        prg->setValue(prg->maximum());
+        basGeneral::ShowMessageBox(QStringLiteral("Process finished!"), {QStringLiteral("OK")},
+                                   basGlobals::kAppTitle, 13, 0, 1);
+        LeaveRunState();
+        lblMessages->setText(QStringLiteral("Ready"));
+        if (basSettings::GetLaunchOutputFile() == 1)
+            documentOpener_(basSettings::GetOutputFilePath());
+    } catch (...) {
+        // A validation or a run that has told the user (17) is not reported again.
+        RunTrapped(QStringLiteral("Form1.MainRun"), [] { throw; });
+        LeaveRunState();
+        lblMessages->setText(QStringLiteral("Ready"));
+        prg->setValue(0);
+        moPELGRO.reset();
+    }
+}
+
+void frmMain::ValidateSelection()
+{
+    if (basSettings::IsFilesMode() && FileChooser_->SelCount() < 1) {
+        Notice(QStringLiteral("Please select at least one file to process."));
+        raiseCancelled();
+    }
+    // Counted in both modes; it decides only in folder mode.
+    const qsizetype subFolders = listSubFolders(FileChooser_->Path()).size();
+    if (basSettings::IsFolderMode() && subFolders == 0) {
+        Notice(QStringLiteral("The folder you chose to process has no sub folders."));
+        raiseCancelled();
+    }
+}
+
+void frmMain::ValidateOutputFile()
+{
+    const QString output = basSettings::GetOutputFilePath();
+    if (!basFuncs::CanWriteFile(output)) {
+        SetHourglass(false);
+        Notice(QStringLiteral("Please specify a valid filename for the output file. \r\n"
+                              "(File could be in use)."));
+        raiseCancelled();
+    }
+    if (QFileInfo::exists(output) && basSettings::GetAutoReplace() == 0) {
+        SetHourglass(false);
+        const auto answer =
+            Notice(QStringLiteral("The file \"") + basFuncs::ShortenFilePath(output) +
+                       QStringLiteral("\" exists. ") +
+                       QStringLiteral("Would you like to replace it with a new output file?"),
+                   UserPrompts::Icon::Exclamation, UserPrompts::Buttons::OkCancel);
+        if (answer != UserPrompts::Answer::Ok)
+            raiseCancelled();
+        SetHourglass(true);
+    }
+}
+
+void frmMain::EnterRunState()
+{
+    Skipping([this] { mnuFile->menuAction()->setEnabled(false); });
+    Skipping([this] { mnuHelp->menuAction()->setEnabled(false); });
+    Skipping([this] { cmdProcess->setText(QStringLiteral("Stop")); });
+    Skipping([this] { SetHourglass(true); });
+    Skipping([this] { GetControlsHelper().EnableFrame(fraMain, false); });
+    Skipping([this] { GetControlsHelper().EnableFrame(fraCurrentMode, false); });
+    Skipping([this] { FileChooser_->SetEnabled(false); });
+}
+
+void frmMain::LeaveRunState()
+{
+    Skipping([this] { mnuFile->menuAction()->setEnabled(true); });
+    Skipping([this] { mnuHelp->menuAction()->setEnabled(true); });
+    Skipping([this] { cmdProcess->setText(QStringLiteral("&Run!")); });
+    Skipping([this] { SetHourglass(false); });
+    // Enabling fraMain's contents enables the chooser, which sits directly in it.
+    Skipping([this] { GetControlsHelper().EnableFrame(fraMain, true); });
+    Skipping([this] { GetControlsHelper().EnableFrame(fraCurrentMode, true); });
+}
+
+void frmMain::SetHourglass(bool on)
+{
+    if (on == hourglass_)
+        return;
+    hourglass_ = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void frmMain::ErrorMessage(QString& text)
+{
+    RunTrapped(QStringLiteral("frmMain.moPELGRO_ErrorMessage"), [this, &text] {
+        lblMessages->setText(text);
+        repaint();
+    });
+}
+
+void frmMain::Message(QString& text)
+{
+    RunTrapped(QStringLiteral("frmMain.moPELGRO_Message"), [this, &text] {
+        lblMessages->setText(text);
+        repaint();
+    });
+}
+
+void frmMain::ProcessedFile()
+{
+    RunTrapped(QStringLiteral("frmMain.moPELGRO_ProcessedFile"), [this] {
+        prg->setValue(prg->value() + 1);
+        repaint();
+    });
+}
+
+} // namespace pelgro
