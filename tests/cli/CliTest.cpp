@@ -1,0 +1,184 @@
+// pelgro-cli end to end: real workbooks, the real binary, its exit status and its messages.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "testing/TestWorkbooks.h"
+
+using namespace pelgro::testing;
+
+namespace {
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(config() + QStringLiteral("/PELGRO"));
+        QFile ini(config() + QStringLiteral("/PELGRO/PELGRO.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Main%20Section]\nSend%20Email%20on%20Error=0\n");
+    }
+
+    QString path(const QString& relative) const { return dir.path() + QLatin1Char('/') + relative; }
+    QString config() const { return path(QStringLiteral("config")); }
+    QByteArray settingsBytes() const
+    {
+        QFile ini(config() + QStringLiteral("/PELGRO/PELGRO.ini"));
+        return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+    }
+
+    CliResult run(const QStringList& arguments)
+    {
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(PELGRO_CLI_PATH), arguments);
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
+                QString::fromUtf8(cli.readAllStandardError())};
+    }
+
+    void writeScreen()
+    {
+        std::vector<WorkbookSpec> books;
+        for (int rep = 1; rep <= 2; ++rep) {
+            books.push_back({path(QStringLiteral("screen/day1/R-1-%1.xls").arg(rep)),
+                             {SheetSpec{QStringLiteral("data"),
+                                        {{QStringLiteral("12/05/2002 10:31:08")},
+                                         {QStringLiteral("Plate"), QStringLiteral("Well"), QStringLiteral("Delta OD")},
+                                         {1, QStringLiteral("A01"), rep * 0.5},
+                                         {1, QStringLiteral("A02"), rep * 0.25}}}}});
+        }
+        writeWorkbooks(books);
+    }
+
+    QStringList structure() const
+    {
+        return {QStringLiteral("--key"),           QStringLiteral("Plate"),    QStringLiteral("--key"),
+                QStringLiteral("Well"),            QStringLiteral("--output-column"), QStringLiteral("Well"),
+                QStringLiteral("--data-column"),   QStringLiteral("Delta OD")};
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(Cli, UsageErrorsExitWithTwoAndAHint)
+{
+    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("frobnicate")},
+                                    QStringList{QStringLiteral("run"), QStringLiteral("--jobs"), QStringLiteral("x")},
+                                    QStringList{QStringLiteral("run"), QStringLiteral("--folder")},
+                                    QStringList{QStringLiteral("run"), QStringLiteral("--folder"), QStringLiteral("a"),
+                                                QStringLiteral("--files"), QStringLiteral("b")}}) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        const CliResult r = run(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("pelgro-cli: "))) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1);
+    }
+    EXPECT_EQ(run({QStringLiteral("--help")}).exitCode, 0);
+    EXPECT_TRUE(run({QStringLiteral("--version")}).out.startsWith(QStringLiteral("pelgro-cli ")));
+}
+
+TEST_F(Cli, FolderRunWritesTheOutputAndLeavesTheSettingsAlone)
+{
+    writeScreen();
+    const QByteArray before = settingsBytes();
+    const CliResult r = run(QStringList{QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("screen")),
+                                        QStringLiteral("--output"), path(QStringLiteral("out.xlsx")), QStringLiteral("--jobs"),
+                                        QStringLiteral("4")}
+                            + structure());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), path(QStringLiteral("out.xlsx")));
+    EXPECT_EQ(r.err, QStringLiteral("Process finished!\n"));
+    const auto grid = readSheetTexts(path(QStringLiteral("out.xlsx")));
+    ASSERT_EQ(grid.size(), 3u);
+    EXPECT_EQ(grid[1], (std::vector<QString>{QStringLiteral("A01"), QStringLiteral("0.5"), QStringLiteral("1")}));
+    EXPECT_EQ(settingsBytes(), before);
+}
+
+TEST_F(Cli, FilesModeTakesTheFilesInTheOrderGiven)
+{
+    writeScreen();
+    const CliResult r = run(QStringList{QStringLiteral("run"), QStringLiteral("--files"),
+                                        path(QStringLiteral("screen/day1/R-1-2.xls")),
+                                        path(QStringLiteral("screen/day1/R-1-1.xls")), QStringLiteral("--output"),
+                                        path(QStringLiteral("out.xlsx"))}
+                            + structure());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(readSheetTexts(path(QStringLiteral("out.xlsx")))[0][0], QStringLiteral("Well"));
+}
+
+TEST_F(Cli, ACancelledRunPrintsItsMessageAndExitsWithOne)
+{
+    writeScreen();
+    const CliResult r = run(QStringList{QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("screen")),
+                                        QStringLiteral("--output"), path(QStringLiteral("out.xlsx")), QStringLiteral("--key"),
+                                        QStringLiteral("Barcode")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Please check structure settings before start.\n\n"
+                                                "File used for format check:\n\n")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.xlsx"))));
+}
+
+TEST_F(Cli, AnExistingOutputIsReplacedOnlyWhenAllowed)
+{
+    writeScreen();
+    QFile ini(config() + QStringLiteral("/PELGRO/PELGRO.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("Auto-Replace%20Output%20files=0\n");
+    ini.close();
+    QFile existing(path(QStringLiteral("out.xlsx")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep me");
+    existing.close();
+    const QStringList args = QStringList{QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("screen")),
+                                         QStringLiteral("--output"), path(QStringLiteral("out.xlsx"))}
+                             + structure();
+    const CliResult asked = run(args);
+    EXPECT_EQ(asked.exitCode, 1);
+    EXPECT_TRUE(asked.err.contains(QStringLiteral("\" exists. Would you like to replace it with a new output file?")))
+        << asked.err.toStdString();
+    QFile check(path(QStringLiteral("out.xlsx")));
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("keep me"));
+    check.close();
+    EXPECT_EQ(run(args + QStringList{QStringLiteral("--yes")}).exitCode, 0);
+}
+
+TEST_F(Cli, ValidationMessagesOfTheWindow)
+{
+    QDir().mkpath(path(QStringLiteral("flat")));
+    const CliResult noSub = run({QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("flat")),
+                                 QStringLiteral("--output"), path(QStringLiteral("out.xlsx"))});
+    EXPECT_EQ(noSub.exitCode, 1);
+    EXPECT_EQ(noSub.err, QStringLiteral("The folder you chose to process has no sub folders.\n"));
+    writeScreen();
+    const CliResult noOutput = run({QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("screen"))});
+    EXPECT_EQ(noOutput.exitCode, 1);
+    EXPECT_EQ(noOutput.err, QStringLiteral("Please specify a valid filename for the output file. \n(File could be in use).\n"));
+}
+
+TEST_F(Cli, StructureShowsTheSampleAndTheMatch)
+{
+    writeScreen();
+    const CliResult r = run({QStringLiteral("structure"), QStringLiteral("--folder"), path(QStringLiteral("screen"))});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Sample workbook: ") + path(QStringLiteral("screen/day1/R-1-1.xls"))));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("    2  Well\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Matches the saved structure: yes")));
+}
