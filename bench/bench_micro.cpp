@@ -1,0 +1,186 @@
+// Micro-benchmarks of the pieces a run spends its time in: the two readers (bytes per
+// second on one plate-reader workbook) and the keys (building a row key from cell values,
+// case-folded hashing in the run's key map).
+//
+// The readers read PELGRO_BENCH_XLS / PELGRO_BENCH_XLSX when set (bench/run.sh points them
+// at a workbook of the generated corpus, written by xlwt and openpyxl); otherwise a
+// workbook of the same shape is written once with PELGRO's own writers.
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/WorkbookFiles.h"
+#include "app/spreadsheet/Worksheet.h"
+#include "app/spreadsheet/xls/XlsReader.h"
+#include "app/spreadsheet/xlsx/XlsxReader.h"
+#include "support/KeyedMap.h"
+#include "support/Value.h"
+
+namespace {
+
+constexpr int kRows = 384;
+constexpr int kColumns = 16;
+
+QString wellName(int n)
+{
+    return QString(QLatin1Char(static_cast<char>('A' + n / 12 % 8)))
+           + QString::number(n % 12 + 1).rightJustified(2, QLatin1Char('0'));
+}
+
+// A "data" sheet like the corpus: A1 date text, header in row 2, 384 wells below it.
+void fillPlateSheet(pelgro::Worksheet& sheet)
+{
+    sheet.setCell(1, 1, pelgro::Value(QStringLiteral("12/05/2002 10:31:08")));
+    for (int c = 1; c <= kColumns; ++c)
+        sheet.setCell(2, c, pelgro::Value(QStringLiteral("Column %1").arg(c)));
+    for (int r = 0; r < kRows; ++r) {
+        const int row = r + 3;
+        sheet.setCell(row, 1, pelgro::Value(101 + r / 96));
+        sheet.setCell(row, 2, pelgro::Value(wellName(r)));
+        sheet.setCell(row, 3, pelgro::Value(QStringLiteral("CMP-%1").arg(100000 + r)));
+        for (int c = 4; c <= kColumns; ++c)
+            sheet.setCell(row, c, pelgro::Value(0.001 * ((r * 37 + c * 101) % 2500)));
+    }
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QByteArray sampleBytes(const char* variable, const char* extension)
+{
+    if (const char* given = std::getenv(variable); given && *given)
+        return readAll(QString::fromLocal8Bit(given));
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sample.") + QLatin1String(extension));
+    if (!QFile::exists(path)) {
+        pelgro::Workbook book;
+        fillPlateSheet(book.addWorksheet(QStringLiteral("data")));
+        pelgro::saveWorkbookFile(book, path);
+    }
+    return readAll(path);
+}
+
+template <typename Reader>
+void readBytes(benchmark::State& state, const QByteArray& bytes, Reader read)
+{
+    if (bytes.isEmpty()) {
+        state.SkipWithError("no sample workbook");
+        return;
+    }
+    for (auto _ : state) {
+        auto book = read(bytes);
+        benchmark::DoNotOptimize(book.get());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+
+void BM_ReadXls(benchmark::State& state)
+{
+    static const QByteArray bytes = sampleBytes("PELGRO_BENCH_XLS", "xls");
+    readBytes(state, bytes, [](const QByteArray& b) { return pelgro::readXls(b); });
+}
+BENCHMARK(BM_ReadXls)->Unit(benchmark::kMillisecond);
+
+void BM_ReadXlsx(benchmark::State& state)
+{
+    static const QByteArray bytes = sampleBytes("PELGRO_BENCH_XLSX", "xlsx");
+    readBytes(state, bytes, [](const QByteArray& b) { return pelgro::readXlsx(b); });
+}
+BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond);
+
+const QString kPlate = QStringLiteral("Cell Plate #");
+const QString kWell = QStringLiteral("Cell Plate Wells ##");
+
+// The key text of a row as the engine forms it: name, "=", value as text, ";" per column.
+QString rowKey(const pelgro::Value& plate, const pelgro::Value& well)
+{
+    return kPlate + QLatin1Char('=') + plate.toText() + QLatin1Char(';') + kWell
+           + QLatin1Char('=') + well.toText() + QLatin1Char(';');
+}
+
+std::vector<QString> plateKeys(int count)
+{
+    std::vector<QString> keys;
+    keys.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        keys.push_back(rowKey(pelgro::Value(101 + i / 96), pelgro::Value(wellName(i))));
+    return keys;
+}
+
+void BM_BuildRowKey(benchmark::State& state)
+{
+    const pelgro::Value plate(1234);
+    const pelgro::Value well(QStringLiteral("H12"));
+    for (auto _ : state) {
+        QString key = rowKey(plate, well);
+        benchmark::DoNotOptimize(key.constData());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BuildRowKey);
+
+void BM_CaseFoldKey(benchmark::State& state)
+{
+    const QString key = rowKey(pelgro::Value(1234), pelgro::Value(QStringLiteral("H12")));
+    for (auto _ : state) {
+        QString folded = key.toCaseFolded();
+        benchmark::DoNotOptimize(folded.constData());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CaseFoldKey);
+
+// A whole run's worth of first sightings: every key added once to a case-insensitive map.
+void BM_KeyedMapTextAdd(benchmark::State& state)
+{
+    const std::vector<QString> keys = plateKeys(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        pelgro::KeyedMap<int> map(pelgro::KeyCompare::Text);
+        int row = 2;
+        for (const QString& key : keys)
+            map.add(key, row++);
+        benchmark::DoNotOptimize(map.count());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(keys.size()));
+}
+BENCHMARK(BM_KeyedMapTextAdd)->Arg(3072)->Arg(38400)->Unit(benchmark::kMillisecond);
+
+// The later replicates: every key looked up again, in another case than it was stored in.
+void BM_KeyedMapTextFind(benchmark::State& state)
+{
+    const std::vector<QString> keys = plateKeys(static_cast<int>(state.range(0)));
+    pelgro::KeyedMap<int> map(pelgro::KeyCompare::Text);
+    int row = 2;
+    for (const QString& key : keys)
+        map.add(key, row++);
+    std::vector<QString> probes;
+    probes.reserve(keys.size());
+    for (const QString& key : keys)
+        probes.push_back(key.toLower());
+    for (auto _ : state) {
+        long long sum = 0;
+        for (const QString& probe : probes)
+            sum += *map.find(probe);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(probes.size()));
+}
+BENCHMARK(BM_KeyedMapTextFind)->Arg(3072)->Arg(38400)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,255 @@
+#!/usr/bin/python3
+"""Runs the benchmark table for one generated corpus (bench/run.sh builds and generates
+first): PELGRO's run, the parse floor and the peer scripts, each timed by GNU time (wall,
+user + system CPU, peak resident memory), repeated in interleaved rounds, the median shown.
+Then every output is compared with PELGRO's --jobs 1 output.
+
+Usage: run_bench.py --build DIR --preset NAME [--runs N] [--jobs N] [--micro]
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PYTHON = "/usr/bin/python3"
+TIME = "/usr/bin/time"
+
+STRUCTURE = {
+    "keys": ["Cell Plate #", "Cell Plate Wells ##"],
+    "outputs": ["Cell Plate #", "Cell Plate Wells ##", "Compound ID"],
+    "data": "Delta OD",
+}
+
+
+class Tool:
+    def __init__(self, name, argv, output=None, runs=None, note=None):
+        self.name = name
+        self.argv = argv
+        self.output = output
+        self.runs = runs  # None: as many as the table's rounds
+        self.note = note
+        self.samples = []  # (wall, cpu, peak KiB)
+        self.failure = None
+        self.stdout = ""
+        self.check = ""
+
+
+def structure_args(prefix_key, prefix_out, prefix_data):
+    args = []
+    for k in STRUCTURE["keys"]:
+        args += [prefix_key, k]
+    for c in STRUCTURE["outputs"]:
+        args += [prefix_out, c]
+    return args + [prefix_data, STRUCTURE["data"]]
+
+
+def private_settings(root):
+    """A settings store of its own, so a benchmark neither reads the user's settings nor
+    mails anybody on an error."""
+    config = os.path.join(root, "config")
+    os.makedirs(os.path.join(config, "PELGRO"), exist_ok=True)
+    with open(os.path.join(config, "PELGRO", "PELGRO.ini"), "w") as f:
+        f.write("[Main%20Section]\nSend%20Email%20on%20Error=0\n")
+    env = dict(os.environ)
+    env["XDG_CONFIG_HOME"] = config
+    env["XDG_DATA_HOME"] = os.path.join(root, "data")
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    return env
+
+
+def warm_cache(folder):
+    """Reads every file once so that all rounds see the same (warm) page cache."""
+    total = 0
+    for dirpath, _, names in os.walk(folder):
+        for n in names:
+            with open(os.path.join(dirpath, n), "rb") as f:
+                while True:
+                    chunk = f.read(1 << 20)
+                    if not chunk:
+                        break
+                    total += len(chunk)
+    return total
+
+
+def run_once(tool, env, logdir, index):
+    if tool.output and os.path.exists(tool.output):
+        os.remove(tool.output)
+    timing = os.path.join(logdir, "time.txt")
+    stem = os.path.join(logdir, "%s.%d" % (tool.slug, index))
+    with open(stem + ".out", "w") as out, open(stem + ".err", "w") as err:
+        rc = subprocess.call([TIME, "-f", "%e %U %S %M", "-o", timing] + tool.argv,
+                             stdout=out, stderr=err, env=env, stdin=subprocess.DEVNULL)
+    with open(timing) as f:
+        last = f.read().strip().splitlines()[-1]
+    with open(stem + ".out") as f:
+        tool.stdout = f.read().strip()
+    if rc != 0:
+        with open(stem + ".err") as f:
+            lines = [l for l in f.read().splitlines() if l.strip()]
+        tool.failure = "FAILED (exit %d): %s" % (rc, lines[-1][:80] if lines else "no message")
+        return
+    wall, user, system, peak = last.split()
+    tool.samples.append((float(wall), float(user) + float(system), int(peak)))
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def compare(reference, other):
+    p = subprocess.run([PYTHON, os.path.join(HERE, "compare_outputs.py"), reference, other],
+                       capture_output=True, text=True)
+    return (p.stdout.strip() or p.stderr.strip().splitlines()[-1])[:90]
+
+
+def floor_cells(tool):
+    fields = dict(f.split("=", 1) for f in tool.stdout.split() if "=" in f)
+    return int(fields.get("cells", "0"))
+
+
+def corpus_summary(folder):
+    files = size = 0
+    for dirpath, _, names in os.walk(folder):
+        for n in names:
+            if not n.startswith("."):
+                files += 1
+                size += os.path.getsize(os.path.join(dirpath, n))
+    return files, size
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--build", required=True)
+    ap.add_argument("--preset", required=True)
+    ap.add_argument("--runs", type=int)
+    ap.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
+    ap.add_argument("--micro", action="store_true", help="also run bench_micro")
+    args = ap.parse_args()
+
+    build = os.path.abspath(args.build)
+    runs = args.runs or (1 if args.preset == "large" else 3)
+    jobs = args.jobs
+    corpus = os.path.join(build, "corpus", args.preset)
+    corpus_xlsx = corpus + "-xlsx"
+    outdir = os.path.join(build, "bench-out", args.preset)
+    shutil.rmtree(outdir, ignore_errors=True)
+    os.makedirs(outdir)
+    scratch = tempfile.mkdtemp(prefix="pelgro-bench-")
+    env = private_settings(scratch)
+
+    cli = os.path.join(build, "bin", "pelgro-cli")
+    floor = os.path.join(build, "bin", "parse_floor")
+    peers = os.path.join(HERE, "peers")
+
+    def out(name):
+        return os.path.join(outdir, name + ".xlsx")
+
+    def pelgro(n):
+        return Tool("pelgro-cli --jobs %d" % n,
+                    [cli, "run", "--folder", corpus] + structure_args(
+                        "--key", "--output-column", "--data-column")
+                    + ["--output", out("pelgro-j%d" % n), "--yes", "--quiet", "--jobs", str(n)],
+                    output=out("pelgro-j%d" % n))
+
+    def xlrd(n):
+        name = "xlrd loop" if n == 1 else "xlrd loop, %d processes" % n
+        return Tool(name, [PYTHON, os.path.join(peers, "xlrd_consolidate.py"), "--folder", corpus]
+                    + structure_args("--key", "--output-column", "--data-column")
+                    + ["--output", out("xlrd-p%d" % n), "--procs", str(n)],
+                    output=out("xlrd-p%d" % n))
+
+    tools = [
+        pelgro(1),
+        pelgro(jobs),
+        Tool("parse_floor, 1 thread", [floor, "--threads", "1", corpus]),
+        Tool("parse_floor, %d threads" % jobs, [floor, "--threads", str(jobs), corpus]),
+        xlrd(1),
+        xlrd(jobs),
+        Tool("pandas script",
+             [PYTHON, os.path.join(peers, "pandas_consolidate.py"), "--folder", corpus]
+             + structure_args("--key", "--output-column", "--data-column")
+             + ["--output", out("pandas")],
+             output=out("pandas"), runs=1 if args.preset == "large" else None),
+        Tool("parse_floor .xlsx, 1 thread", [floor, "--threads", "1", corpus_xlsx]),
+        Tool("parse_floor .xlsx, %d threads" % jobs, [floor, "--threads", str(jobs), corpus_xlsx]),
+        Tool("openpyxl parse .xlsx", [PYTHON, os.path.join(peers, "openpyxl_parse.py"),
+                                      corpus_xlsx]),
+    ]
+    for i, t in enumerate(tools):
+        t.slug = "%02d" % i
+
+    warm_cache(corpus)
+    warm_cache(corpus_xlsx)
+    for round_index in range(runs):
+        for t in tools:
+            if t.failure or (t.runs is not None and round_index >= t.runs):
+                continue
+            print("round %d/%d: %s" % (round_index + 1, runs, t.name), file=sys.stderr,
+                  flush=True)
+            run_once(t, env, outdir, round_index)
+
+    reference = tools[0]
+    for t in tools[1:]:
+        if t.output and not t.failure and not reference.failure:
+            t.check = compare(reference.output, t.output)
+    for t in (tools[2], tools[3], tools[7], tools[8], tools[9]):
+        if not t.failure:
+            t.check = "%s cells" % format(floor_cells(t), ",")
+    ours, theirs = tools[7], tools[9]
+    if ours.samples and theirs.samples:
+        factor = median([s[0] for s in theirs.samples]) / median([s[0] for s in ours.samples])
+        theirs.check += "; ours (1 thread) %.1fx faster (target >= 10x)" % factor
+    reference.check = "reference output"
+
+    files, size = corpus_summary(corpus)
+    print()
+    print("PELGRO benchmark, preset %s: %d .xls workbooks (%.1f MB) in %s"
+          % (args.preset, files, size / 1e6, corpus))
+    print("%d processors; median of %d interleaved rounds (pandas: %s); warm page cache"
+          % (jobs, runs, "1 run" if args.preset == "large" else "%d runs" % runs))
+    print()
+    j1 = median([s[0] for s in tools[0].samples])
+    jn = median([s[0] for s in tools[1].samples])
+    head = "%-34s %8s %8s %9s %9s %9s  %s" % ("run", "wall s", "CPU s", "peak MiB",
+                                              "j1/this", "j%d/this" % jobs, "output / note")
+    print(head)
+    print("-" * len(head))
+    for t in tools:
+        if t.failure and not t.samples:
+            print("%-34s %s" % (t.name, t.failure))
+            continue
+        wall = median([s[0] for s in t.samples])
+        cpu = median([s[1] for s in t.samples])
+        peak = median([s[2] for s in t.samples]) / 1024
+        xlsx = ".xlsx" in t.name
+        r1 = "" if xlsx else "%.2f" % (j1 / wall)
+        rn = "" if xlsx else "%.2f" % (jn / wall)
+        note = t.failure or t.check
+        print("%-34s %8.2f %8.2f %9.1f %9s %9s  %s" % (t.name, wall, cpu, peak, r1, rn, note))
+    print()
+    print("j1/this, j%d/this: PELGRO's wall time (--jobs 1, --jobs %d) divided by the row's;"
+          % (jobs, jobs))
+    print("below 1 PELGRO is faster than that peer, above 1 the floor is faster than PELGRO.")
+    print("peak MiB: the largest resident set of the process or of any one of its children.")
+    print("outputs and logs: %s" % outdir)
+
+    if args.micro:
+        xls_sample = os.path.join(corpus, "day01", "SCR-G01-1-1.xls")
+        xlsx_sample = os.path.join(corpus_xlsx, "day01", "SCR-G01-1-1.xlsx")
+        micro_env = dict(env, PELGRO_BENCH_XLS=xls_sample, PELGRO_BENCH_XLSX=xlsx_sample)
+        print()
+        sys.stdout.flush()
+        subprocess.call([os.path.join(build, "bin", "bench_micro"),
+                         "--benchmark_min_time=0.5"], env=micro_env)
+    shutil.rmtree(scratch, ignore_errors=True)
+    failed = any(t.failure for t in tools) or any(
+        t.check.startswith("DIFF") for t in tools)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
