@@ -31,8 +31,8 @@ constexpr int kColumns = 16;
 
 QString wellName(int n)
 {
-    return QString(QLatin1Char(static_cast<char>('A' + n / 12 % 8)))
-           + QString::number(n % 12 + 1).rightJustified(2, QLatin1Char('0'));
+    return QString(QLatin1Char(static_cast<char>('A' + n / 12 % 8))) +
+           QString::number(n % 12 + 1).rightJustified(2, QLatin1Char('0'));
 }
 
 // A "data" sheet like the corpus: A1 date text, header in row 2, 384 wells below it.
@@ -108,8 +108,8 @@ const QString kWell = QStringLiteral("Cell Plate Wells ##");
 // The key text of a row as the engine forms it: name, "=", value as text, ";" per column.
 QString rowKey(const pelgro::Value& plate, const pelgro::Value& well)
 {
-    return kPlate + QLatin1Char('=') + plate.toText() + QLatin1Char(';') + kWell
-           + QLatin1Char('=') + well.toText() + QLatin1Char(';');
+    return kPlate + QLatin1Char('=') + plate.toText() + QLatin1Char(';') + kWell +
+           QLatin1Char('=') + well.toText() + QLatin1Char(';');
 }
 
 std::vector<QString> plateKeys(int count)
