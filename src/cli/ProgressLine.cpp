@@ -2,7 +2,15 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <io.h>
+#define PELGRO_ISATTY(fd) _isatty(fd)
+#define PELGRO_STDERR_FD 2
+#else
 #include <unistd.h>
+#define PELGRO_ISATTY(fd) isatty(fd)
+#define PELGRO_STDERR_FD STDERR_FILENO
+#endif
 
 namespace pelgro::cli {
 
@@ -14,7 +22,7 @@ ProgressLine& ProgressLine::instance()
 
 void ProgressLine::setEnabled(bool enabled)
 {
-    enabled_ = enabled && isatty(STDERR_FILENO) == 1;
+    enabled_ = enabled && PELGRO_ISATTY(PELGRO_STDERR_FD) == 1;
 }
 
 void ProgressLine::show(const QString& text)

@@ -25,14 +25,25 @@ QStringList fileNameParts(const QString& fileName)
 
 } // namespace
 
-QString clsPELGRO::Impl::GetColumnValue(const QString& name, std::int32_t row)
+void clsPELGRO::Impl::LocateColumns()
 {
-    return GetColumnCell(name, row).toText();
+    keyPositions.clear();
+    for (const QString& name : keyColumns)
+        keyPositions.push_back(moStructure->AvailableColPosition(name));
+    outputPositions.clear();
+    for (const QString& name : outputColumns)
+        outputPositions.push_back(moStructure->AvailableColPosition(name));
+    dataPosition = moStructure->AvailableColPosition(dataColumn);
 }
 
-Value clsPELGRO::Impl::GetColumnCell(const QString& name, std::int32_t row)
+QString clsPELGRO::Impl::GetColumnValue(const QString& name, std::int16_t position, std::int32_t row)
 {
-    const std::int16_t position = moStructure->AvailableColPosition(name);
+    return GetColumnCell(name, position, row).toText();
+}
+
+// position is the name's column in this workbook's header, looked up once per workbook.
+Value clsPELGRO::Impl::GetColumnCell(const QString& name, std::int16_t position, std::int32_t row)
+{
     if (position > 0)
         return mwsSource->cell(row, position);
     if (isReserved(name, "Date"))

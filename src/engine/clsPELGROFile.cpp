@@ -28,6 +28,7 @@ void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, 
         if (!moStructure)
             moStructure = std::make_unique<clsStructure>();
         moStructure->RefreshAvailableCols(*mwbSource);
+        LocateColumns();
         mwsSource = &basFuncs::GetDataSheet(*mwbSource);
         userPrompts().processEvents();
         if (mbStopRequested) {
@@ -89,7 +90,7 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
         if (!knownToRun) {
             const std::int32_t outputRow = mdicKeyRows.item(key);
             for (int k = 0; k < outputColumns.size(); ++k)
-                mwsOutput->setCell(outputRow, k + 1, GetColumnCell(outputColumns[k], row));
+                mwsOutput->setCell(outputRow, k + 1, GetColumnCell(outputColumns[k], outputPositions[static_cast<size_t>(k)], row));
             ++mlNextRow;
         }
     }

@@ -46,8 +46,9 @@ struct clsPELGRO::Impl {
     void StoreReplicationValue(const QString& key, std::int32_t row, std::int16_t replication);
 
     // Derived columns.
-    QString GetColumnValue(const QString& name, std::int32_t row);
-    Value GetColumnCell(const QString& name, std::int32_t row);
+    QString GetColumnValue(const QString& name, std::int16_t position, std::int32_t row);
+    Value GetColumnCell(const QString& name, std::int16_t position, std::int32_t row);
+    void LocateColumns();
     QString GetDateFromA1(const Worksheet& sheet);
     std::int16_t GetDayNum();
     std::int16_t GetReplicationNum(const QString& fileName);
@@ -85,6 +86,10 @@ struct clsPELGRO::Impl {
     QStringList outputColumns;
     QStringList keyColumns;
     QString dataColumn;
+    // Where those columns sit in the workbook being processed (0 or less: not a sheet column).
+    std::vector<std::int16_t> keyPositions;
+    std::vector<std::int16_t> outputPositions;
+    std::int16_t dataPosition = 0;
     // Derived values of the workbook being processed, computed when a row first asks.
     std::optional<QString> sourceDate;
     std::optional<std::int16_t> sourceDayNum;

@@ -12,8 +12,11 @@ namespace pelgro {
 QString clsPELGRO::Impl::BuildRowKey(std::int32_t row)
 {
     QString key;
-    for (const QString& name : keyColumns)
-        key += name + QLatin1Char('=') + GetColumnValue(name, row) + QLatin1Char(';');
+    for (qsizetype k = 0; k < keyColumns.size(); ++k) {
+        const QString& name = keyColumns[k];
+        key += name + QLatin1Char('=') + GetColumnValue(name, keyPositions[static_cast<size_t>(k)], row)
+               + QLatin1Char(';');
+    }
     return key;
 }
 
@@ -54,7 +57,6 @@ void clsPELGRO::Impl::StoreReplicationValue(const QString& key, std::int32_t row
             {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 7);
         raiseCancelled();
     }
-    const std::int16_t dataPosition = moStructure->AvailableColPosition(dataColumn);
     if (dataPosition <= 0)
         throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
                        QStringLiteral("The data column \"%1\" is not a column of the \"data\" sheet.")
