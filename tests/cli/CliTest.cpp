@@ -182,3 +182,21 @@ TEST_F(Cli, StructureShowsTheSampleAndTheMatch)
     EXPECT_TRUE(r.out.contains(QStringLiteral("    2  Well\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("Matches the saved structure: yes")));
 }
+
+TEST_F(Cli, TheBundledExampleScreenConsolidates)
+{
+    const QString screen = QStringLiteral(PELGRO_SOURCE_DIR_PATH "/examples/screen");
+    const CliResult r = run({QStringLiteral("run"), QStringLiteral("--folder"), screen, QStringLiteral("--key"),
+                             QStringLiteral("Cell Plate #"), QStringLiteral("--key"), QStringLiteral("Cell Plate Wells ##"),
+                             QStringLiteral("--output-column"), QStringLiteral("Cell Plate #"),
+                             QStringLiteral("--output-column"), QStringLiteral("Compound ID"), QStringLiteral("--output"),
+                             path(QStringLiteral("example.xlsx"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto grid = readSheetTexts(path(QStringLiteral("example.xlsx")));
+    ASSERT_EQ(grid.size(), 1u + 3 * 2 * 96);
+    EXPECT_EQ(grid[0][0], QStringLiteral("plate_96"));
+    EXPECT_EQ(grid[0][2], QStringLiteral("A"));
+    EXPECT_EQ(grid[0][4], QStringLiteral("C"));
+    EXPECT_EQ(grid[1][0], QStringLiteral("101"));
+    EXPECT_EQ(grid.back()[0], QStringLiteral("302"));
+}
