@@ -1,13 +1,15 @@
 #include "XlsReader.h"
 
 #include "../Workbook.h"
-#include "../WorkbookFormatError.h"
+#include "BiffWorkbookReader.h"
+#include "CompoundFile.h"
 
 namespace pelgro {
 
-std::unique_ptr<Workbook> readXls(const QByteArray&)
+std::unique_ptr<Workbook> readXls(const QByteArray& bytes)
 {
-    throw WorkbookFormatError(QStringLiteral(".xls workbooks cannot be read yet."));
+    const biff::WorkbookStream stream = biff::readWorkbookStream(bytes);
+    return biff::readBiffWorkbook(stream.data, stream.isWorkbook);
 }
 
 } // namespace pelgro

@@ -1,13 +1,78 @@
 #include "XlsWriter.h"
 
+#include <vector>
+
+#include <QtEndian>
+
+#include "../SheetName.h"
 #include "../Workbook.h"
-#include "../WorkbookFormatError.h"
+#include "BiffSharedStrings.h"
+#include "BiffWriter.h"
+#include "CompoundFile.h"
+#include "XlsErrors.h"
+#include "XlsGlobalsWriter.h"
+#include "XlsSheetWriter.h"
 
 namespace pelgro {
 
-void writeXls(const Workbook&, const QString&)
+namespace {
+
+// Excel expects the workbook stream in the compound file's normal sectors, which only
+// streams of 4096 bytes or more get; a smaller stream is padded after its last EOF.
+constexpr qsizetype kMinStreamSize = 4096;
+
+std::vector<QString> checkedSheetNames(const Workbook& workbook)
 {
-    throw WorkbookFormatError(QStringLiteral(".xls workbooks cannot be written yet."));
+    if (workbook.worksheetCount() == 0)
+        biff::throwCause(QStringLiteral("the workbook has no sheets."));
+    std::vector<QString> names;
+    names.reserve(static_cast<std::size_t>(workbook.worksheetCount()));
+    for (int i = 1; i <= workbook.worksheetCount(); ++i) {
+        const QString& name = workbook.worksheet(i).name();
+        QString why;
+        if (!isValidSheetName(name, &why))
+            biff::throwCause(
+                QStringLiteral("the sheet name \"%1\" is not allowed: %2").arg(name, why));
+        for (const QString& earlier : names) {
+            if (earlier.compare(name, Qt::CaseInsensitive) == 0)
+                biff::throwCause(QStringLiteral("two sheets are named \"%1\".").arg(name));
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+} // namespace
+
+void writeXls(const Workbook& workbook, const QString& path)
+{
+    const std::vector<QString> names = checkedSheetNames(workbook);
+    for (int i = 1; i <= workbook.worksheetCount(); ++i)
+        biff::checkXlsSheet(workbook.worksheet(i));
+
+    // The sheets first, so that the shared string table is complete when the globals
+    // (which hold it) are written in front of them.
+    biff::BiffSharedStrings strings;
+    std::vector<QByteArray> sheets;
+    sheets.reserve(names.size());
+    for (int i = 1; i <= workbook.worksheetCount(); ++i) {
+        biff::BiffWriter sheet;
+        biff::writeXlsSheet(sheet, workbook.worksheet(i), strings, i == 1);
+        sheets.push_back(sheet.takeData());
+    }
+
+    biff::BiffWriter globals;
+    const std::vector<std::size_t> positions = biff::writeXlsGlobals(globals, names, strings);
+    QByteArray stream = globals.takeData();
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const auto at = static_cast<quint32>(stream.size());
+        qToLittleEndian<quint32>(at, stream.data() + positions[i]);
+        stream.append(sheets[i]);
+    }
+    if (stream.size() < kMinStreamSize)
+        stream.append(kMinStreamSize - stream.size(), '\0');
+
+    biff::writeCompoundFile(path, {{QStringLiteral("Workbook"), std::move(stream)}});
 }
 
 } // namespace pelgro

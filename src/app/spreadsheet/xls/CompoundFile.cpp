@@ -1,0 +1,169 @@
+#include "CompoundFile.h"
+
+#include <memory>
+#include <mutex>
+
+#include <QFile>
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-utils.h>
+
+#include "XlsErrors.h"
+
+namespace pelgro::biff {
+
+namespace {
+
+// libgsf wants its types registered once per process; readers run on several threads.
+void initGsf()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gsf_init(); });
+}
+
+struct GObjectUnref {
+    void operator()(gpointer p) const
+    {
+        if (p)
+            g_object_unref(p);
+    }
+};
+template <typename T> using GsfPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct GErrorFree {
+    void operator()(GError* e) const { g_error_free(e); }
+};
+using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+QString messageOf(const GError* error)
+{
+    return error && error->message ? QString::fromUtf8(error->message)
+                                   : QStringLiteral("unknown error");
+}
+
+// A root entry by name, ignoring case as the compound file format does.
+GsfPtr<GsfInput> childByName(GsfInfile* root, const char* name)
+{
+    const int count = gsf_infile_num_children(root);
+    for (int i = 0; i < count; ++i) {
+        const char* childName = gsf_infile_name_by_index(root, i);
+        if (childName && g_ascii_strcasecmp(childName, name) == 0)
+            return GsfPtr<GsfInput>(gsf_infile_child_by_index(root, i));
+    }
+    return nullptr;
+}
+
+bool hasChild(GsfInfile* root, const char* name)
+{
+    const int count = gsf_infile_num_children(root);
+    for (int i = 0; i < count; ++i) {
+        const char* childName = gsf_infile_name_by_index(root, i);
+        if (childName && g_ascii_strcasecmp(childName, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+QByteArray readWhole(GsfInput* input, qsizetype fileSize)
+{
+    const gsf_off_t size = gsf_input_size(input);
+    // A stream cannot hold more than the file it lives in; a larger size is a damaged
+    // directory entry, and must not turn into a huge allocation.
+    if (size < 0 || size > fileSize)
+        throwDamaged(QStringLiteral("the workbook stream claims %1 bytes in a file of %2")
+                         .arg(size)
+                         .arg(fileSize));
+    QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (size > 0 &&
+        !gsf_input_read(input, static_cast<size_t>(size), reinterpret_cast<guint8*>(data.data())))
+        throwDamaged(QStringLiteral("the workbook stream cannot be read from the compound file"));
+    return data;
+}
+
+void writeStreams(GsfOutput* sink, const std::vector<CompoundStream>& streams)
+{
+    GsfPtr<GsfOutfile> ole(gsf_outfile_msole_new(sink));
+    if (!ole)
+        throwCause(QStringLiteral("the compound file cannot be started."));
+    bool ok = true;
+    for (const CompoundStream& stream : streams) {
+        GsfPtr<GsfOutput> child(
+            gsf_outfile_new_child(ole.get(), stream.name.toUtf8().constData(), FALSE));
+        ok = child &&
+             gsf_output_write(child.get(), static_cast<size_t>(stream.data.size()),
+                              reinterpret_cast<const guint8*>(stream.data.constData())) &&
+             gsf_output_close(child.get());
+        if (!ok)
+            break;
+    }
+    ok = gsf_output_close(GSF_OUTPUT(ole.get())) && ok;
+    ok = (gsf_output_is_closed(sink) || gsf_output_close(sink)) && ok;
+    if (!ok) {
+        const GError* error = gsf_output_error(sink);
+        throwCause(QStringLiteral("the file cannot be written: %1.").arg(messageOf(error)));
+    }
+}
+
+} // namespace
+
+WorkbookStream readWorkbookStream(const QByteArray& bytes)
+{
+    initGsf();
+    if (bytes.isEmpty())
+        throwCause(QStringLiteral("the file is empty."));
+    if (bytes.size() < 512)
+        throwDamaged(QStringLiteral("%1 bytes are too few for a compound file").arg(bytes.size()));
+
+    // The memory input borrows the bytes; they outlive everything opened here.
+    GsfPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()),
+                                                bytes.size(), FALSE));
+    GError* rawError = nullptr;
+    GsfPtr<GsfInfile> root(gsf_infile_msole_new(input.get(), &rawError));
+    ErrorPtr error(rawError);
+    if (!root)
+        throwDamaged(
+            QStringLiteral("the compound file cannot be opened: %1").arg(messageOf(error.get())));
+
+    if (hasChild(root.get(), "EncryptionInfo") || hasChild(root.get(), "EncryptedPackage"))
+        throwPasswordProtected();
+
+    WorkbookStream result;
+    GsfPtr<GsfInput> stream = childByName(root.get(), "Workbook");
+    if (!stream) {
+        stream = childByName(root.get(), "Book");
+        result.isWorkbook = false;
+    }
+    if (!stream)
+        throwNotExcel();
+    result.data = readWhole(stream.get(), bytes.size());
+    return result;
+}
+
+void writeCompoundFile(const QString& path, const std::vector<CompoundStream>& streams)
+{
+    initGsf();
+    GError* rawError = nullptr;
+    GsfPtr<GsfOutput> sink(gsf_output_stdio_new(QFile::encodeName(path).constData(), &rawError));
+    ErrorPtr error(rawError);
+    if (!sink)
+        throwCause(QStringLiteral("the file cannot be created: %1.").arg(messageOf(error.get())));
+    writeStreams(sink.get(), streams);
+}
+
+QByteArray compoundFileBytes(const std::vector<CompoundStream>& streams)
+{
+    initGsf();
+    GsfPtr<GsfOutput> sink(gsf_output_memory_new());
+    writeStreams(sink.get(), streams);
+    const gsf_off_t size = gsf_output_size(sink.get());
+    const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+} // namespace pelgro::biff

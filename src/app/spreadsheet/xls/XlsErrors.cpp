@@ -1,0 +1,30 @@
+#include "XlsErrors.h"
+
+#include "../WorkbookFormatError.h"
+
+namespace pelgro::biff {
+
+void throwDamaged(const QString& detail)
+{
+    throw WorkbookFormatError(QStringLiteral("the file is damaged or truncated (%1).").arg(detail));
+}
+
+void throwPasswordProtected()
+{
+    throw WorkbookFormatError(
+        QStringLiteral("the workbook is password-protected (encrypted) and cannot be read; "
+                       "remove the password in Excel and save it again."));
+}
+
+void throwNotExcel()
+{
+    throw WorkbookFormatError(QStringLiteral(
+        "the file is not an Excel workbook (its compound file holds no Workbook or Book stream)."));
+}
+
+void throwCause(const QString& cause)
+{
+    throw WorkbookFormatError(cause);
+}
+
+} // namespace pelgro::biff

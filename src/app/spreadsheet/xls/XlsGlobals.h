@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+
+namespace pelgro::biff {
+
+class BiffCodePage;
+class BiffStream;
+
+// A worksheet as the BOUNDSHEET record names it: its name and where its substream starts.
+struct XlsSheetEntry {
+    QString name;
+    std::uint32_t offset = 0;
+};
+
+// What the workbook globals say about the whole workbook.
+struct XlsGlobals {
+    bool biff8 = true;
+    bool date1904 = false;
+    // The shared string table; cells copy these strings, so equal cells share one buffer.
+    std::vector<QString> sharedStrings;
+    // One flag per XF record: 1 when its number format shows a date or a time.
+    std::vector<std::uint8_t> dateXfs;
+    // The worksheets in workbook order (chart and macro sheets left out).
+    std::vector<XlsSheetEntry> sheets;
+
+    bool isDateXf(std::uint16_t xf) const { return xf < dateXfs.size() && dateXfs[xf] != 0; }
+};
+
+// Reads the globals substream at the start of stream, leaving the cursor after its EOF.
+// isWorkbookStream tells BIFF8 from BIFF5 when the BOF record does not say. codePage is set
+// from the CODEPAGE record, for the 8-bit strings of BIFF5/7. Throws WorkbookFormatError for
+// a damaged, encrypted or pre-Excel 5 workbook.
+XlsGlobals readXlsGlobals(BiffStream& stream, bool isWorkbookStream, BiffCodePage& codePage);
+
+} // namespace pelgro::biff
