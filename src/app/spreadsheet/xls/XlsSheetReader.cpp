@@ -1,8 +1,6 @@
 #include "XlsSheetReader.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "../Workbook.h"
 #include "BiffBytes.h"
@@ -13,6 +11,7 @@
 #include "BiffStrings.h"
 #include "XlsErrors.h"
 #include "XlsGlobals.h"
+#include "XlsRowBuffer.h"
 
 namespace pelgro::biff {
 
@@ -24,23 +23,6 @@ constexpr double kLastDateSerial = 2958466.0;
 constexpr double k1904Offset = 1462.0;
 constexpr std::uint16_t kDialogSheet = 0x0010; // WSBOOL flag
 
-// Error values by their code; a code no program writes reads as #N/A.
-Value errorValue(std::uint8_t code)
-{
-    switch (static_cast<CellError>(code)) {
-    case CellError::Null:
-    case CellError::Div0:
-    case CellError::Value:
-    case CellError::Ref:
-    case CellError::Name:
-    case CellError::Num:
-    case CellError::NA:
-    case CellError::GettingData:
-        return Value::error(static_cast<CellError>(code));
-    }
-    return Value::error(CellError::NA);
-}
-
 class SheetReader {
 public:
     SheetReader(const BiffStream& stream, const XlsGlobals& globals, BiffCodePage& codePage,
@@ -49,17 +31,14 @@ public:
         , g_(globals)
         , codePage_(codePage)
         , entry_(entry)
-        , budget_(budget)
         , workbook_(workbook)
+        , cells_(globals.sharedStrings, budget)
     {
-        rowCells_.reserve(kTypicalRowCells);
     }
 
     void read();
 
 private:
-    static constexpr std::size_t kTypicalRowCells = 64;
-
     void readRecord(const BiffRecord& r);
     void reserveRows(const BiffRecord& r);
     void readFormula(const BiffRecord& r);
@@ -69,9 +48,15 @@ private:
     void readLabelSst(const BiffRecord& r);
     void readFormulaString(const BiffRecord& r);
     QString readCellString(const BiffRecord& r, std::size_t start);
-    Value number(double value, std::uint16_t xf) const;
+    XlsCell number(double value, std::uint16_t xf) const;
     Worksheet& sheet();
-    void put(const BiffRecord& r, std::uint16_t row, std::uint16_t column, Value&& value);
+    // The buffer for a cell at (row, column), after checking the column and storing the
+    // previous row when this cell starts another.
+    XlsRowBuffer& rowFor(const BiffRecord& r, std::uint16_t row, std::uint16_t column);
+    void put(const BiffRecord& r, std::uint16_t row, std::uint16_t column, const XlsCell& cell)
+    {
+        rowFor(r, row, column).put(column, cell);
+    }
     void flushRow();
     static void requireLength(const BiffRecord& r, std::size_t length);
 
@@ -79,7 +64,6 @@ private:
     const XlsGlobals& g_;
     BiffCodePage& codePage_;
     const XlsSheetEntry& entry_;
-    XlsCellBudget& budget_;
     Workbook& workbook_;
     Worksheet* sheet_ = nullptr;
     bool dialog_ = false;
@@ -87,10 +71,7 @@ private:
     bool stringPending_ = false;
     std::uint16_t pendingRow_ = 0;
     std::uint16_t pendingColumn_ = 0;
-    // The cells of the row being read. They are stored together, the rightmost first, so
-    // that the row's storage is allocated once at its final width.
-    std::uint16_t row_ = 0;
-    std::vector<std::pair<std::uint16_t, Value>> rowCells_;
+    XlsRowBuffer cells_;
 };
 
 void SheetReader::requireLength(const BiffRecord& r, std::size_t length)
@@ -108,51 +89,30 @@ Worksheet& SheetReader::sheet()
     return *sheet_;
 }
 
-Value SheetReader::number(double value, std::uint16_t xf) const
+XlsCell SheetReader::number(double value, std::uint16_t xf) const
 {
     if (g_.isDateXf(xf) && value >= 0.0 && value < kLastDateSerial)
-        return Value::date(g_.date1904 ? value + k1904Offset : value);
-    return Value(value);
+        return XlsCell::dateCell(g_.date1904 ? value + k1904Offset : value);
+    return XlsCell::numberCell(value);
 }
 
-void SheetReader::put(const BiffRecord& r, std::uint16_t row, std::uint16_t column, Value&& value)
+XlsRowBuffer& SheetReader::rowFor(const BiffRecord& r, std::uint16_t row, std::uint16_t column)
 {
     if (column >= kMaxColumns)
         throwDamaged(QStringLiteral("the cell record at offset %1 names column %2, beyond the "
                                     "256 columns of an .xls sheet")
                          .arg(r.offset)
                          .arg(column + 1));
-    if (row != row_ && !rowCells_.empty())
+    if (row != cells_.row() && !cells_.empty())
         flushRow();
-    row_ = row;
-    rowCells_.emplace_back(column, std::move(value));
+    cells_.setRow(row);
+    return cells_;
 }
 
 void SheetReader::flushRow()
 {
-    if (rowCells_.empty())
-        return;
-    Worksheet& ws = sheet();
-    std::size_t widest = 0;
-    for (std::size_t i = 1; i < rowCells_.size(); ++i) {
-        if (rowCells_[i].first > rowCells_[widest].first)
-            widest = i;
-    }
-    const std::size_t width = rowCells_[widest].first + 1u;
-    const std::size_t have = ws.rowCells(row_ + 1).size();
-    if (width > have) {
-        if (width - have > budget_.slotsLeft)
-            throwDamaged(QStringLiteral("its cells are spread too thinly to be held in memory"));
-        budget_.slotsLeft -= width - have;
-    }
-    // Cells written twice (a formula and then its STRING) keep their order: the widest
-    // cell is the first of its column, and everything else follows in file order.
-    ws.setCell(row_ + 1, rowCells_[widest].first + 1, std::move(rowCells_[widest].second));
-    for (std::size_t i = 0; i < rowCells_.size(); ++i) {
-        if (i != widest)
-            ws.setCell(row_ + 1, rowCells_[i].first + 1, std::move(rowCells_[i].second));
-    }
-    rowCells_.clear();
+    if (!cells_.empty())
+        cells_.flushInto(sheet());
 }
 
 QString SheetReader::readCellString(const BiffRecord& r, std::size_t start)
@@ -190,19 +150,19 @@ void SheetReader::readFormula(const BiffRecord& r)
     }
     switch (result[0]) {
     case 0: // text, in the STRING record that follows
-        put(r, row, column, Value(QString()));
+        rowFor(r, row, column).putText(column, QString());
         stringPending_ = true;
         pendingRow_ = row;
         pendingColumn_ = column;
         break;
     case 1:
-        put(r, row, column, Value::boolean(result[2] != 0));
+        put(r, row, column, XlsCell::booleanCell(result[2] != 0));
         break;
     case 2:
-        put(r, row, column, errorValue(result[2]));
+        put(r, row, column, XlsCell::errorCell(result[2]));
         break;
     case 3:
-        put(r, row, column, Value(QString()));
+        rowFor(r, row, column).putText(column, QString());
         break;
     default:
         break;
@@ -214,7 +174,7 @@ void SheetReader::readFormulaString(const BiffRecord& r)
     if (!stringPending_)
         return;
     stringPending_ = false;
-    put(r, pendingRow_, pendingColumn_, Value(readCellString(r, 0)));
+    rowFor(r, pendingRow_, pendingColumn_).putText(pendingColumn_, readCellString(r, 0));
 }
 
 void SheetReader::readMulRk(const BiffRecord& r)
@@ -238,13 +198,14 @@ void SheetReader::readBoolErr(const BiffRecord& r)
     requireLength(r, 8);
     const std::uint8_t value = r.body[6];
     put(r, u16At(r.body), u16At(r.body + 2),
-        r.body[7] ? errorValue(value) : Value::boolean(value != 0));
+        r.body[7] ? XlsCell::errorCell(value) : XlsCell::booleanCell(value != 0));
 }
 
 void SheetReader::readLabel(const BiffRecord& r)
 {
     requireLength(r, 8);
-    put(r, u16At(r.body), u16At(r.body + 2), Value(readCellString(r, 6)));
+    const std::uint16_t column = u16At(r.body + 2);
+    rowFor(r, u16At(r.body), column).putText(column, readCellString(r, 6));
 }
 
 void SheetReader::readLabelSst(const BiffRecord& r)
@@ -255,7 +216,7 @@ void SheetReader::readLabelSst(const BiffRecord& r)
         throwDamaged(QStringLiteral("a cell refers to shared string %1, but the table holds %2")
                          .arg(index)
                          .arg(g_.sharedStrings.size()));
-    put(r, u16At(r.body), u16At(r.body + 2), Value(g_.sharedStrings[index]));
+    put(r, u16At(r.body), u16At(r.body + 2), XlsCell::sharedTextCell(index));
 }
 
 void SheetReader::readRecord(const BiffRecord& r)

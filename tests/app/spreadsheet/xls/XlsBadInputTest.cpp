@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 #include "XlsTestSupport.h"
@@ -78,6 +80,21 @@ QByteArray truncatedStream()
     return craftFile(stream.left(stream.size() - 10));
 }
 
+// A compound file whose sector chains each point back at themselves.
+QByteArray cyclicSectorChains()
+{
+    QByteArray stream = oneSheet(QByteArray(), number(0, 0, 1));
+    stream.append(8192 - stream.size(), '\0'); // big enough for the normal sectors
+    QByteArray file = craftFile(stream);
+    const quint32 fatSector = qFromLittleEndian<quint32>(file.constData() + 0x4C);
+    char* fat = file.data() + 512 + fatSector * 512;
+    for (quint32 i = 0; i < 128; ++i) {
+        if (qFromLittleEndian<quint32>(fat + 4 * i) < 0xFFFFFFFA)
+            qToLittleEndian<quint32>(i, fat + 4 * i);
+    }
+    return file;
+}
+
 QByteArray biff4()
 {
     return craftFile(record(0x0409, le16(0) + le16(0x0010) + le16(0)) +
@@ -95,6 +112,7 @@ std::vector<BadInput> badInputs()
         {"RandomBytes", randomBytes(2048, 3), "damaged or truncated"},
         {"RecordPastTheEndOfTheStream", recordPastTheEnd(), "runs past the end of the stream"},
         {"StreamCutInsideARecord", truncatedStream(), "runs past the end of the stream"},
+        {"CyclicSectorChains", cyclicSectorChains(), "damaged or truncated"},
         {"NoWorkbookStream",
          biff::compoundFileBytes({{QStringLiteral("WordDocument"), QByteArray(5000, 'w')}}),
          "not an Excel workbook"},
