@@ -1,7 +1,10 @@
 #include "frmMain.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -49,7 +52,7 @@ W* Place(W* control, int left, int top, int width, int height, bool fitText = fa
     if (fitText) {
         const QSize hint = control->sizeHint();
         const QWidget* container = control->parentWidget();
-        const int room = container->width() - Pixels(left) - 4;
+        const int room = container->width() - Pixels(left) - 2;
         w = std::max(w, std::min(hint.width(), room));
         h = std::max(h, hint.height());
     }
@@ -70,6 +73,10 @@ frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
+    // The design's small dialog font: the captions fit the designed twips.
+    QFont small = font();
+    small.setPointSizeF(std::min(small.pointSizeF(), 8.0));
+    setFont(small);
     documentOpener_ = &basGeneral::OpenDocument;
     BuildMenus();
     BuildControls();
@@ -137,7 +144,7 @@ void frmMain::BuildControls()
     lblFilePattern = Named<QLabel>(fraMain, "lblFilePattern");
     lblFilePattern->setText(QStringLiteral("Filename Pattern:"));
     Place(lblFilePattern, 180, 4005, 1455, 240, true);
-    txtPattern = Place(Named<QLineEdit>(fraMain, "txtPattern"), 180, 4245, 1215, 285, true);
+    txtPattern = Place(Named<QLineEdit>(fraMain, "txtPattern"), 180, 4245, 1215, 285);
 
     fraCurrentMode = Place(Named<QGroupBox>(fraMain, "fraCurrentMode"), 1590, 3660, 3780, 1215);
     optFolders = Named<QRadioButton>(fraCurrentMode, "optFolders");

@@ -1,6 +1,12 @@
 #include "WindowsTestSupport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTest>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,22 +17,26 @@ namespace pelgro::testing {
 
 void WindowsTest::SetUp()
 {
-    hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        savedEnvironment_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
     config_ = std::make_unique<QTemporaryDir>();
     scratch_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(config_->isValid());
     ASSERT_TRUE(scratch_->isValid());
     qputenv("XDG_CONFIG_HOME", config_->path().toUtf8());
+    qputenv("XDG_DATA_HOME", QDir(config_->path()).filePath(QStringLiteral("data")).toUtf8());
 }
 
 void WindowsTest::TearDown()
 {
     setUserPrompts(nullptr);
-    if (hadConfigHome_)
-        qputenv("XDG_CONFIG_HOME", savedConfigHome_);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
+    for (const SavedVariable& saved : savedEnvironment_) {
+        if (saved.wasSet)
+            qputenv(saved.name, saved.value);
+        else
+            qunsetenv(saved.name);
+    }
+    savedEnvironment_.clear();
 }
 
 QString WindowsTest::Scratch(const QString& relative) const
@@ -65,6 +75,42 @@ UserPrompts::Answer RecordingPrompts::standardMessageBox(const QString& text, Ic
 void RecordingPrompts::processEvents()
 {
     QCoreApplication::processEvents();
+}
+
+ModalDriver::ModalDriver(const char* className)
+    : className_(className)
+{
+    connect(&timer_, &QTimer::timeout, this, &ModalDriver::Poll);
+    timer_.start(10);
+}
+
+void ModalDriver::onOpen(std::function<void(QDialog*)> action)
+{
+    queue_.push_back(std::move(action));
+}
+
+void ModalDriver::Poll()
+{
+    if (busy_ || queue_.empty())
+        return;
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || !dialog->inherits(className_) || dialog == last_)
+        return;
+    busy_ = true;
+    last_ = dialog;
+    const auto action = std::move(queue_.front());
+    queue_.pop_front();
+    ++served_;
+    action(dialog);
+    busy_ = false;
+}
+
+void ClickButton(QAbstractButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    const bool indicator = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+    const QPoint at = indicator ? QPoint(6, button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void SendMouse(QWidget* widget, int type, const QPoint& local, int button, int buttons)

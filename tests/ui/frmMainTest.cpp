@@ -1,0 +1,260 @@
+#include "ui/frmMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "MainWindowFixture.h"
+#include "app/errors/clsAppLog.h"
+#include "app/services/basFuncs.h"
+#include "app/services/basGlobals.h"
+#include "app/settings/basSettings.h"
+#include "ui/FileChooser.h"
+
+namespace pelgro {
+namespace {
+
+using namespace basSettings;
+
+class frmMainTest : public testing::MainWindowTest {};
+
+TEST_F(frmMainTest, FirstStartIsFolderModeWithTheDefaults)
+{
+    Start();
+    EXPECT_TRUE(Child<QRadioButton>("optFolders")->isChecked());
+    EXPECT_FALSE(Child<QRadioButton>("optFiles")->isChecked());
+    // Selecting the option wrote the mode back.
+    EXPECT_EQ(GetSetting(kFileStructureSection, QStringLiteral("Every Sheet Represents:"),
+                         QStringLiteral("(absent)")),
+              kFolderMode);
+    EXPECT_EQ(window->Chooser()->Path(), QDir::rootPath());
+    EXPECT_EQ(window->Chooser()->Pattern(), frmMain::kFoldersOnlyPattern);
+    EXPECT_EQ(window->Chooser()->Count(), 0);
+    EXPECT_EQ(Child<QLineEdit>("txtPattern")->text(), QStringLiteral("*.xls"));
+    EXPECT_EQ(Child<QLabel>("lblMessages")->text(), QStringLiteral("Ready"));
+    EXPECT_EQ(Child<QPushButton>("cmdProcess")->text(), QStringLiteral("&Run!"));
+    EXPECT_EQ(Child<QProgressBar>("prg")->value(), 0);
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("PELGRO ") + QStringLiteral(PELGRO_VERSION_STRING));
+    EXPECT_TRUE(basGlobals::AppLog().isOpen());
+}
+
+TEST_F(frmMainTest, ModeOptionsStoreTheModeAndSetThePattern)
+{
+    Touch({QStringLiteral("run/a.xls"), QStringLiteral("run/b.txt")});
+    SetLastPath(Scratch(QStringLiteral("run")));
+    Start();
+    Click("optFiles");
+    EXPECT_EQ(GetProcessMode(), kFilesMode);
+    EXPECT_EQ(window->Chooser()->Pattern(), QStringLiteral("*.xls"));
+    EXPECT_EQ(window->Chooser()->Count(), 1);
+    Click("optFolders");
+    EXPECT_EQ(GetProcessMode(), kFolderMode);
+    EXPECT_EQ(window->Chooser()->Count(), 0);
+}
+
+TEST_F(frmMainTest, PatternBoxSetsThePatternAndRefusesAnInvalidOne)
+{
+    Touch({QStringLiteral("run/a.xls"), QStringLiteral("run/b.txt")});
+    SetLastPath(Scratch(QStringLiteral("run")));
+    SetProcessMode(kFilesMode);
+    Start();
+    auto* pattern = Child<QLineEdit>("txtPattern");
+    pattern->clear();
+    EXPECT_EQ(window->Chooser()->Pattern(), QStringLiteral("*"));
+    EXPECT_EQ(window->Chooser()->Count(), 2);
+
+    answerer.answer(QStringLiteral("OK"));
+    QTest::keyClicks(pattern, QStringLiteral("a|"));
+    EXPECT_EQ(Seen(), QStringList{QStringLiteral(
+                          "Please insert a valid filename pattern. (Example: *.xls)")});
+    EXPECT_EQ(pattern->text(), QStringLiteral("*.xls"));
+    EXPECT_EQ(window->Chooser()->Pattern(), QStringLiteral("*.xls"));
+    ExpectNoUnexpectedBoxes();
+}
+
+TEST_F(frmMainTest, FilesModeWithNothingSelectedAsksForAFile)
+{
+    Touch({QStringLiteral("run/a.xls")});
+    SetLastPath(Scratch(QStringLiteral("run")));
+    SetProcessMode(kFilesMode);
+    Start();
+    answerer.answer(QStringLiteral("OK"));
+    Click("cmdProcess");
+    EXPECT_EQ(Seen(), QStringList{QStringLiteral("Please select at least one file to process.")});
+    EXPECT_EQ(Child<QLabel>("lblMessages")->text(), QStringLiteral("Ready"));
+    EXPECT_EQ(Child<QPushButton>("cmdProcess")->text(), QStringLiteral("&Run!"));
+    EXPECT_TRUE(window->Chooser()->Enabled());
+    ExpectNoUnexpectedBoxes();
+}
+
+TEST_F(frmMainTest, FolderWithoutSubFoldersIsRefusedForRunAndOptions)
+{
+    Touch({QStringLiteral("flat/a.xls")});
+    SetLastPath(Scratch(QStringLiteral("flat")));
+    Start();
+    const QString message = QStringLiteral("The folder you chose to process has no sub folders.");
+    answerer.answer(QStringLiteral("OK"));
+    Click("cmdProcess");
+    answerer.answer(QStringLiteral("OK"));
+    Trigger("mnuOptions");
+    EXPECT_EQ(Seen(), (QStringList{message, message}));
+    EXPECT_EQ(Child<QLabel>("lblMessages")->text(), QStringLiteral("Ready"));
+    ExpectNoUnexpectedBoxes();
+}
+
+TEST_F(frmMainTest, OutputFileChecksStopTheRunBeforeTheEngine)
+{
+    Touch({QStringLiteral("screen/day1/P1-1-1.xls"), QStringLiteral("out/all.xls")});
+    QFile existing(Scratch(QStringLiteral("out/all.xls")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep me");
+    existing.close();
+    SetLastPath(Scratch(QStringLiteral("screen")));
+    SetOutputFileMethod(kOutputByConstantName);
+
+    struct Case {
+        const char* name;
+        QString output;
+        int autoReplace;
+        QString answer;
+        QString message;
+    };
+    const QString all = Scratch(QStringLiteral("out/all.xls"));
+    const Case cases[] = {
+        {"no output file", QStringLiteral(""), 1, QStringLiteral("OK"),
+         QStringLiteral(
+             "Please specify a valid filename for the output file. \r\n(File could be in "
+             "use).")},
+        {"missing folder", Scratch(QStringLiteral("nowhere/all.xls")), 1, QStringLiteral("OK"),
+         QStringLiteral(
+             "Please specify a valid filename for the output file. \r\n(File could be in "
+             "use).")},
+        {"existing file, cancelled", all, 0, QStringLiteral("Cancel"),
+         QStringLiteral("The file \"") + basFuncs::ShortenFilePath(all) +
+             QStringLiteral("\" exists. Would you like to replace it with a new output file?")},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.output.isEmpty()) {
+            SetOutputPath(QString());
+            SetOutputFile(QString());
+            SetOutputFileMethod(QStringLiteral("none"));
+        } else {
+            SetOutputFileMethod(kOutputByConstantName);
+            SetOutputFilePath(c.output);
+        }
+        SetAutoReplace(static_cast<std::int16_t>(c.autoReplace));
+        answerer.answer(c.answer);
+        Click("cmdProcess");
+        ASSERT_FALSE(Seen().isEmpty());
+        EXPECT_EQ(Seen().last(), c.message);
+        EXPECT_EQ(Child<QLabel>("lblMessages")->text(), QStringLiteral("Ready"));
+        EXPECT_EQ(Child<QProgressBar>("prg")->value(), 0);
+        EXPECT_EQ(Child<QPushButton>("cmdProcess")->text(), QStringLiteral("&Run!"));
+        EXPECT_TRUE(Child<QLineEdit>("txtPattern")->isEnabled());
+    }
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("keep me"));
+    ExpectNoUnexpectedBoxes();
+}
+
+TEST_F(frmMainTest, DeletingAllSettingsReloadsWithTheDefaults)
+{
+    QDir().mkpath(Scratch(QStringLiteral("screen/day1")));
+    SetLastPath(Scratch(QStringLiteral("screen")));
+    SetProcessMode(kFilesMode);
+    SetAutoReplace(0);
+    Start();
+    ASSERT_TRUE(Child<QRadioButton>("optFiles")->isChecked());
+
+    // Cancel changes nothing.
+    answerer.answer(QStringLiteral("Cancel"));
+    Trigger("mnuRegistry");
+    EXPECT_EQ(GetAutoReplace(), 0);
+    EXPECT_TRUE(Child<QRadioButton>("optFiles")->isChecked());
+
+    // Keys never written cannot be deleted, which the deletion reports at its end.
+    answerer.answer(QStringLiteral("OK"));
+    answerer.answer(QStringLiteral("OK"));
+    Trigger("mnuRegistry");
+    const QString question =
+        QStringLiteral("This will delete all registry settings and reload the program. Are you "
+                       "sure you want to proceed?");
+    EXPECT_EQ(Seen(), (QStringList{question, question,
+                                   QStringLiteral("Errors while deleting registry settings.")}));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(Child<QRadioButton>("optFolders")->isChecked());
+    EXPECT_EQ(window->Chooser()->Path(), QDir::rootPath());
+    EXPECT_EQ(GetAutoReplace(), 1);
+    EXPECT_EQ(GetLaunchOutputFile(), 1);
+    EXPECT_EQ(GetLastPath(), QDir::rootPath());
+    EXPECT_EQ(GetProcessMode(), kFolderMode);
+    EXPECT_EQ(Child<QLabel>("lblMessages")->text(), QStringLiteral("Ready"));
+    EXPECT_TRUE(basGlobals::AppLog().isOpen());
+    ExpectNoUnexpectedBoxes();
+}
+
+TEST_F(frmMainTest, WindowKeepsItsSize)
+{
+    Start();
+    const QSize designed = window->size();
+    window->resize(designed.width() + 120, designed.height() + 80);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), designed);
+}
+
+TEST_F(frmMainTest, HelpOpensTheHelpPageBesideTheProgram)
+{
+    Start();
+    Trigger("mnuHelpHelp");
+    EXPECT_EQ(opened,
+              QStringList{basGlobals::ProgramFolder() + QStringLiteral("/Help/pelgro.html")});
+    EXPECT_TRUE(QFileInfo::exists(opened.value(0)));
+}
+
+TEST_F(frmMainTest, DoubleClickedFileOpensAfterTheQuestion)
+{
+    Touch({QStringLiteral("run/a.xls")});
+    SetLastPath(Scratch(QStringLiteral("run")));
+    SetProcessMode(kFilesMode);
+    Start();
+    auto* files = window->Chooser()->findChild<QListWidget*>(QStringLiteral("filMain"));
+    const QPoint at = files->visualItemRect(files->item(0)).center();
+    for (const QString& answer : {QStringLiteral("Cancel"), QStringLiteral("OK")}) {
+        answerer.answer(answer);
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(files->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    EXPECT_EQ(Seen(),
+              (QStringList{QStringLiteral("Open this File?"), QStringLiteral("Open this File?")}));
+    EXPECT_EQ(opened, QStringList{Scratch(QStringLiteral("run/a.xls"))});
+    ExpectNoUnexpectedBoxes();
+}
+
+TEST_F(frmMainTest, FolderLabelShowsTheChoosersFolderShortened)
+{
+    QDir().mkpath(Scratch(QStringLiteral("a/b/c")));
+    SetLastPath(Scratch(QStringLiteral("a/b/c")));
+    Start();
+    auto* timer = window->findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 300);
+    EXPECT_TRUE(timer->isActive());
+    QMetaObject::invokeMethod(timer, "timeout");
+    EXPECT_EQ(Child<QLabel>("lblFolder")->text(),
+              QLatin1Char(' ') +
+                  basFuncs::ShortenFolderPath(Scratch(QStringLiteral("a/b/c")), true));
+}
+
+} // namespace
+} // namespace pelgro
