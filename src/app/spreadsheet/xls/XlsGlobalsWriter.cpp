@@ -10,7 +10,8 @@ namespace {
 
 constexpr std::uint16_t kDateFormat = 164;
 constexpr std::uint16_t kDateTimeFormat = 165;
-constexpr int kFontCount = 4; // font index 4 does not exist in BIFF, so four plain fonts
+// Five plain fonts, as Excel writes them: indexes 0-3 and 5 (BIFF skips font index 4).
+constexpr int kFontCount = 5;
 constexpr int kStyleXfCount = 15;
 
 void writeWriteAccess(BiffWriter& out)

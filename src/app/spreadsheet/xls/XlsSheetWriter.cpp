@@ -28,14 +28,13 @@ struct ColumnSpan {
 
 ColumnSpan spanOf(const std::vector<Value>& cells)
 {
-    ColumnSpan span;
     int last = static_cast<int>(cells.size());
     while (last > 0 && cells[static_cast<std::size_t>(last - 1)].isEmpty())
         --last;
     int first = 0;
     while (first < last && cells[static_cast<std::size_t>(first)].isEmpty())
         ++first;
-    return first < last ? ColumnSpan{first, last} : span;
+    return first < last ? ColumnSpan{first, last} : ColumnSpan{};
 }
 
 QString thousands(int n)

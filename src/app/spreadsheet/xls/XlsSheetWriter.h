@@ -15,7 +15,8 @@ class BiffWriter;
 void checkXlsSheet(const Worksheet& sheet);
 
 // Writes the worksheet substream (BOF to EOF) of a checked sheet into out, which starts
-// empty; texts go into strings. The active sheet is shown selected.
+// empty; texts go into strings. The active sheet is shown selected. Numbers that are not
+// finite, which a sheet cannot hold, are written as #NUM!.
 void writeXlsSheet(BiffWriter& out, const Worksheet& sheet, BiffSharedStrings& strings,
                    bool active);
 

@@ -2,6 +2,9 @@
 // its record layout, and the limits of the format.
 #include "app/spreadsheet/xls/XlsWriter.h"
 
+#include <cmath>
+#include <limits>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -300,6 +303,46 @@ TEST(XlsWriter, SmallWorkbookThroughSaveAndReadWorkbookFile)
     EXPECT_TRUE(sameValue(back->worksheet(QStringLiteral("data")).cell(2, 1), Value(1.5)));
     // The stream is kept out of the compound file's mini-stream.
     EXPECT_GE(biff::readWorkbookStream(fileBytes(path)).data.size(), 4096);
+}
+
+TEST(XlsWriter, NumbersASheetCannotHoldBecomeNumErrors)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nan.xls"));
+    Workbook wb;
+    Worksheet& ws = wb.addWorksheet(QStringLiteral("data"));
+    ws.setCell(1, 1, Value(std::numeric_limits<double>::quiet_NaN()));
+    ws.setCell(1, 2, Value(std::numeric_limits<double>::infinity()));
+    ws.setCell(1, 3, Value(-0.0));
+    writeXls(wb, path);
+    const auto back = readXls(fileBytes(path));
+    EXPECT_TRUE(sameValue(back->worksheet(1).cell(1, 1), Value::error(CellError::Num)));
+    EXPECT_TRUE(sameValue(back->worksheet(1).cell(1, 2), Value::error(CellError::Num)));
+    EXPECT_TRUE(std::signbit(back->worksheet(1).cell(1, 3).number()));
+}
+
+TEST(XlsWriter, TheFullGridOfAnXlsSheet)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("full.xls"));
+    Workbook wb;
+    Worksheet& ws = wb.addWorksheet(QStringLiteral("data"));
+    ws.reserveRows(65536);
+    for (int r = 1; r <= 65536; ++r) {
+        ws.setCell(r, 1, Value(r));
+        ws.setCell(r, 2, Value(r + 0.5));
+    }
+    ws.setCell(65536, 256, Value("corner"));
+    writeXls(wb, path);
+    const auto back = readXls(fileBytes(path));
+    const Worksheet& got = back->worksheet(1);
+    EXPECT_EQ(got.lastUsedRow(), 65536);
+    EXPECT_EQ(got.lastUsedColumn(), 256);
+    for (int r = 1; r <= 65536; r += 1111) {
+        ASSERT_TRUE(sameValue(got.cell(r, 1), Value(r)));
+        ASSERT_TRUE(sameValue(got.cell(r, 2), Value(r + 0.5)));
+    }
+    EXPECT_TRUE(sameValue(got.cell(65536, 256), Value("corner")));
 }
 
 namespace {
