@@ -18,6 +18,8 @@ namespace {
 
 // Serial 0 of the 1904 system is 1 January 1904, serial 1462 of the 1900 system.
 constexpr double k1904Offset = 1462.0;
+// 1 January 10000: dates end with the year 9999.
+constexpr double kFirstSerialAfter9999 = 2958466.0;
 
 enum class CellType : std::uint8_t {
     Number,
@@ -279,8 +281,13 @@ private:
                 return Value::error(CellError::Num);
             failCell(QStringLiteral("holds \"%1\" where a number belongs.").arg(valueText()));
         }
-        if (context_.styles && context_.styles->isDateStyle(style_))
-            return Value::date(context_.date1904 ? *n + k1904Offset : *n);
+        if (context_.styles && context_.styles->isDateStyle(style_)) {
+            // Outside the calendar the spreadsheet application shows ##### rather than a
+            // date; such a value is only a number.
+            const double serial = context_.date1904 ? *n + k1904Offset : *n;
+            if (serial >= 0 && serial < kFirstSerialAfter9999)
+                return Value::date(serial);
+        }
         return Value(*n);
     }
 

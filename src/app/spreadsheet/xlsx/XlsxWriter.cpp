@@ -1,5 +1,6 @@
 #include "XlsxWriter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFile>
@@ -33,6 +34,13 @@ void check(lxw_error error, const QString& during)
         failLxw(error, during);
 }
 
+// XML cannot hold NUL (which a C string cannot even pass) nor the noncharacters U+FFFE and
+// U+FFFF, and libxlsxwriter escapes only the other control characters.
+bool needsOwnEscape(QChar c)
+{
+    return c.unicode() == 0 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF;
+}
+
 // The names must pass before anything is written: libxlsxwriter accepts an empty name and
 // then writes a file the spreadsheet application refuses.
 void checkSheetNames(const Workbook& workbook)
@@ -43,6 +51,11 @@ void checkSheetNames(const Workbook& workbook)
         if (!isValidSheetName(name, &why))
             throw WorkbookFormatError(
                 QStringLiteral("the sheet name \"%1\" is not allowed: %2.").arg(name, why));
+        if (std::any_of(name.begin(), name.end(), needsOwnEscape))
+            throw WorkbookFormatError(
+                QStringLiteral("the sheet name \"%1\" is not allowed: it holds a "
+                               "character that XML cannot hold.")
+                    .arg(name));
         for (int j = 1; j < i; ++j) {
             if (workbook.worksheet(j).name().compare(name, Qt::CaseInsensitive) == 0)
                 throw WorkbookFormatError(QStringLiteral("two sheets are named \"%1\".").arg(name));
@@ -50,13 +63,22 @@ void checkSheetNames(const Workbook& workbook)
     }
 }
 
-// libxlsxwriter takes C strings and escapes control characters itself, but cannot see a NUL
-// and leaves text that looks like an escape alone; both are escaped here instead.
+// The characters above get the _xHHHH_ escape that libxlsxwriter gives the other control
+// characters; text that merely looks like an escape is protected as well.
 QByteArray textBytes(const QString& text)
 {
-    QString escaped = xlsx::protectLiteralEscapes(text);
-    if (escaped.contains(QChar(0)))
-        escaped.replace(QChar(0), QLatin1String("_x0000_"));
+    const QString protectedText = xlsx::protectLiteralEscapes(text);
+    if (std::none_of(protectedText.begin(), protectedText.end(), needsOwnEscape))
+        return protectedText.toUtf8();
+    QString escaped;
+    escaped.reserve(protectedText.size() + 16);
+    for (QChar c : protectedText) {
+        if (needsOwnEscape(c))
+            escaped += QStringLiteral("_x%1_").arg(
+                QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        else
+            escaped += c;
+    }
     return escaped.toUtf8();
 }
 

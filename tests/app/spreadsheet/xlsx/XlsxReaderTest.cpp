@@ -281,6 +281,16 @@ TEST(XlsxReader, SheetWithoutSharedStringsReadsWhenNoCellNeedsThem)
     expectSheet(workbook->worksheet(1), {{"B2", text("x")}});
 }
 
+TEST(XlsxReader, DateStyledNumbersOutsideTheCalendarStayNumbers)
+{
+    Parts parts = minimalWorkbook("<row><c s=\"1\"><v>-5</v></c><c s=\"1\"><v>3000000</v></c><c "
+                                  "s=\"1\"><v>45000</v></c></row>");
+    parts["xl/styles.xml"] =
+        "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+    const auto workbook = readXlsx(zipParts(parts));
+    expectSheet(workbook->worksheet(1), {{"A1", -5}, {"B1", 3000000}, {"C1", date(45000)}});
+}
+
 TEST(XlsxReader, NonFiniteNumbersReadAsNumError)
 {
     const auto workbook =

@@ -332,6 +332,16 @@ TEST_F(XlsxWriterTest, EveryErrorValueReadsBackAsItself)
         EXPECT_TRUE(sameValue(back->worksheet(1).cell(1, i + 1), Value::error(codes[i]))) << i;
 }
 
+TEST_F(XlsxWriterTest, CharactersXmlCannotHoldAreEscapedAndReadBack)
+{
+    const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0xFFFE) +
+                         QChar(0xFFFF) + QStringLiteral("c\x01\x1f");
+    Workbook workbook;
+    workbook.addWorksheet(QStringLiteral("data")).setCell(1, 1, text);
+    writeXlsx(workbook, path("chars.xlsx"));
+    EXPECT_EQ(readXlsx(readFile(path("chars.xlsx")))->worksheet(1).cell(1, 1).text(), text);
+}
+
 TEST_F(XlsxWriterTest, RefusesSheetNamesTheApplicationWouldRefuse)
 {
     const char* names[] = {"",    "a/b",      "what?",
