@@ -4,7 +4,8 @@
 //     pelgro-screenshots OUTPUT_FOLDER SCREEN_FOLDER
 //
 // It stores its own settings, so run it with a scratch XDG_CONFIG_HOME (scripts/
-// screenshots.sh does); nothing is opened on the desktop.
+// screenshots.sh does); the output workbook goes to the folder "output" beside the screen
+// folder; nothing is opened on the desktop.
 #include <cstdio>
 #include <functional>
 
@@ -16,7 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "app/UserPrompts.h"
@@ -167,8 +168,12 @@ int main(int argc, char** argv)
     }
     gOutput = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(gOutput);
-    QTemporaryDir outputFolder;
-    StoreSettings(QDir(QString::fromLocal8Bit(argv[2])).absolutePath(), outputFolder.path());
+    // The output goes beside the screen, where the pictures show a readable path.
+    const QDir screen(QString::fromLocal8Bit(argv[2]));
+    const QString outputFolder =
+        QFileInfo(screen.absolutePath()).absolutePath() + QStringLiteral("/output");
+    QDir().mkpath(outputFolder);
+    StoreSettings(screen.absolutePath(), outputFolder);
 
     frmMain window;
     ScreenshotPrompts prompts(&window);

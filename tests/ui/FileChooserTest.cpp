@@ -7,8 +7,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "MessageBoxAnswerer.h"
 #include "WindowsTestSupport.h"
 #include "support/AppError.h"
+#include "ui/GuiPrompts.h"
 
 namespace pelgro {
 namespace {
@@ -287,6 +289,46 @@ TEST_F(FileChooserTest, UnavailableDriveIsRefusedAndTheListReturns)
     EXPECT_EQ(prompts.texts, QStringList{QStringLiteral("Drive not available.")});
     EXPECT_EQ(drives->currentIndex(), shown);
     EXPECT_EQ(chooser->Path(), Scratch(QStringLiteral("stay")));
+}
+
+TEST_F(FileChooserTest, NetworkButtonMovesToTheChosenShareOrSaysWhy)
+{
+    if (FileChooser::NetworkLocations().isEmpty())
+        GTEST_SKIP() << "no network location is mounted on this machine";
+    GuiPrompts prompts;
+    setUserPrompts(&prompts);
+    MessageBoxAnswerer answerer;
+    QDir().mkpath(Scratch(QStringLiteral("here")));
+    QDir().mkpath(Scratch(QStringLiteral("share")));
+    chooser->SetPath(Scratch(QStringLiteral("here")));
+    QStringList answers;
+    int calls = 0;
+    chooser->setFolderBrowser(
+        [&](QWidget*, const QString& title, const QString& root, const QList<QUrl>&) {
+            ++calls;
+            EXPECT_EQ(title, QStringLiteral("Select a network computer or share."));
+            EXPECT_EQ(root, FileChooser::NetworkLocations().constFirst());
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        });
+    auto* button = chooser->findChild<QToolButton*>(QStringLiteral("cmdNetWork"));
+    const QString why = QStringLiteral("Did not select specific drive.");
+
+    // Cancelled, then a mount folder itself (a place, not a share): Cancel leaves all as it was.
+    answers = {QString(), FileChooser::NetworkLocations().constFirst()};
+    answerer.answer(QStringLiteral("Retry"));
+    answerer.answer(QStringLiteral("Cancel"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(chooser->Path(), Scratch(QStringLiteral("here")));
+
+    // Retry opens the dialog again, and a share moves the chooser there.
+    answers = {QString(), Scratch(QStringLiteral("share"))};
+    answerer.answer(QStringLiteral("Retry"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(chooser->Path(), Scratch(QStringLiteral("share")));
+    EXPECT_EQ(answerer.seenTexts(), (QStringList{why, why, why}));
+    EXPECT_TRUE(answerer.failures().isEmpty()) << answerer.failures().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -210,6 +210,22 @@ TEST_F(frmMainRunTest, StopAnsweredWithContinueFinishesTheRun)
     ExpectNoUnexpectedBoxes();
 }
 
+TEST_F(frmMainRunTest, OutputByFolderLandsInTheProcessingFolder)
+{
+    WriteScreen();
+    SetOutputFileMethod(kOutputByFolder);
+    SetOutputFile(QStringLiteral("screen-all.xlsx"));
+    SetLastPath(Scratch(QStringLiteral("screen")));
+    Start();
+    answerer.answer(QStringLiteral("OK"));
+    Click("cmdProcess");
+
+    const QString output = Scratch(QStringLiteral("screen/screen-all.xlsx"));
+    EXPECT_TRUE(QFileInfo::exists(output));
+    EXPECT_EQ(opened, QStringList{output});
+    ExpectNoUnexpectedBoxes();
+}
+
 TEST_F(frmMainRunTest, StructureMismatchEndsTheRunWithoutFinishing)
 {
     WriteScreen();

@@ -1,5 +1,7 @@
 #include "ui/frmMain.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -201,6 +203,33 @@ TEST_F(frmMainTest, DeletingAllSettingsReloadsWithTheDefaults)
     EXPECT_EQ(GetProcessMode(), kFolderMode);
     EXPECT_EQ(Child<QLabel>("lblMessages")->text(), QStringLiteral("Ready"));
     EXPECT_TRUE(basGlobals::AppLog().isOpen());
+    ExpectNoUnexpectedBoxes();
+}
+
+TEST_F(frmMainTest, OptionsMenuOpensTheDialogOverTheChoosersFolder)
+{
+    testing::SheetSpec data = PlateSheet(1, {QStringLiteral("A01")}, 0.5);
+    testing::writeWorkbooks({{Scratch(QStringLiteral("screen/day1/P1-1-1.xls")), {data}}});
+    StorePlateStructure();
+    SetLastPath(Scratch(QStringLiteral("screen")));
+    Start();
+    SetLastPath(Scratch());
+    testing::ModalDriver driver("pelgro::frmOptions");
+    QStringList available;
+    driver.onOpen([&available](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstAvailableCols"));
+        for (int i = 0; list && i < list->count(); ++i)
+            available.append(list->item(i)->text());
+        testing::ClickButton(dialog->findChild<QAbstractButton*>(QStringLiteral("cmdOK")));
+    });
+    Trigger("mnuOptions");
+    EXPECT_EQ(driver.served(), 1);
+    EXPECT_EQ(available, (QStringList{QStringLiteral("Filename"), QStringLiteral("Date"),
+                                      QStringLiteral("day_num"), QStringLiteral("Plate"),
+                                      QStringLiteral("Well"), QStringLiteral("Compound ID"),
+                                      QStringLiteral("Delta OD")}));
+    // OK stores the chooser's folder as the last path.
+    EXPECT_EQ(GetLastPath(), Scratch(QStringLiteral("screen")));
     ExpectNoUnexpectedBoxes();
 }
 

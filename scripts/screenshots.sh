@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Takes the documentation's pictures of the windows (main window idle and during a run,
+# both options tabs, a message box) into docs/screenshots/, by running the program's windows
+# on a copy of the example screen under a virtual X server.
+#
+#     scripts/screenshots.sh [BUILD_DIR]     (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+out="$PWD/docs/screenshots"
+
+cmake --build "$build" --target pelgro-screenshots >/dev/null
+scratch=$(mktemp -d)
+# The screen lies under a fixed, readable path, since the pictures show it.
+lab="${TMPDIR:-/tmp}/lab"
+screen="$lab/run7"
+if [ -e "$lab" ]; then
+  echo "$lab is in the way; remove it first." >&2
+  exit 1
+fi
+trap 'rm -rf "$scratch" "$lab"' EXIT
+mkdir -p "$lab"
+cp -r examples/screen "$screen"
+mkdir -p "$scratch/config" "$scratch/data" "$out"
+
+# Own settings, so the user's are never touched; a fixed font size for stable pictures.
+XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" QT_QPA_PLATFORM=xcb \
+  QT_SCALE_FACTOR=1 \
+  xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
+  "$build/bin/pelgro-screenshots" "$out" "$screen"
+
+echo "Pictures written to $out:"
+ls "$out"
