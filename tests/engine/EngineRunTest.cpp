@@ -198,24 +198,35 @@ TEST_F(EngineTest, DataEndsAtTheFirstBlankColumnACell)
     EXPECT_EQ(output().size(), 2u);
 }
 
-TEST_F(EngineTest, StopConfirmedAtTheThirdFileSavesTheFirstTwo)
-{
-    setFilesMode();
-    setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
-    QStringList files;
-    for (int i = 1; i <= 4; ++i) {
-        const QString name = QStringLiteral("screen/f-%1-1.xls").arg(i);
-        writeWorkbook(name, {plateSheet({{1, QStringLiteral("W%1").arg(i), QStringLiteral("c"), i}})});
-        files.append(name);
+// A list of files f-<n>-1.xls with one well each, and a stop requested at the given
+// event-loop turn, answered with the given caption.
+class EngineStop : public EngineTest {
+protected:
+    QStringList stopScreen(int files, int stopAtTurn, const QString& answer)
+    {
+        setFilesMode();
+        setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
+        QStringList names;
+        for (int i = 1; i <= files; ++i) {
+            const QString name = QStringLiteral("screen/f-%1-1.xls").arg(i);
+            writeWorkbook(name, {plateSheet({{1, QStringLiteral("W%1").arg(i), QStringLiteral("c"), i}})});
+            names.append(name);
+        }
+        beforeRun = [this](clsPELGRO& engine) { running = &engine; };
+        prompts->onProcessEvents = [this, stopAtTurn] {
+            if (prompts->eventTurns == stopAtTurn)
+                running->StopProcess();
+        };
+        prompts->answers = {answer};
+        return names;
     }
+
     clsPELGRO* running = nullptr;
-    beforeRun = [&](clsPELGRO& engine) { running = &engine; };
-    prompts->onProcessEvents = [&] {
-        if (prompts->eventTurns == 3)
-            running->StopProcess();
-    };
-    prompts->answers = {QStringLiteral("Yes, Stop.")};
-    ASSERT_TRUE(runFiles(files));
+};
+
+TEST_F(EngineStop, ConfirmedAtTheThirdFileSavesTheFirstTwo)
+{
+    ASSERT_TRUE(runFiles(stopScreen(4, 3, QStringLiteral("Yes, Stop."))));
     const Grid expected = {
         cells({"Well", "A"}),
         cells({"W1", "1"}),
@@ -234,24 +245,9 @@ TEST_F(EngineTest, StopConfirmedAtTheThirdFileSavesTheFirstTwo)
                                          + QStringLiteral("/screen/f-3-1.xls")});
 }
 
-TEST_F(EngineTest, ContinueClearsTheStopRequest)
+TEST_F(EngineStop, ContinueClearsTheRequest)
 {
-    setFilesMode();
-    setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
-    QStringList files;
-    for (int i = 1; i <= 3; ++i) {
-        const QString name = QStringLiteral("screen/f-%1-1.xls").arg(i);
-        writeWorkbook(name, {plateSheet({{1, QStringLiteral("W%1").arg(i), QStringLiteral("c"), i}})});
-        files.append(name);
-    }
-    clsPELGRO* running = nullptr;
-    beforeRun = [&](clsPELGRO& engine) { running = &engine; };
-    prompts->onProcessEvents = [&] {
-        if (prompts->eventTurns == 1)
-            running->StopProcess();
-    };
-    prompts->answers = {QStringLiteral("Continue")};
-    ASSERT_TRUE(runFiles(files));
+    ASSERT_TRUE(runFiles(stopScreen(3, 1, QStringLiteral("Continue"))));
     EXPECT_EQ(prompts->shown.size(), 1u);
     EXPECT_EQ(output().size(), 4u);
     EXPECT_EQ(output()[0], header({"Well", "A"}));
