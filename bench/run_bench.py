@@ -184,6 +184,7 @@ def main():
 
     warm_cache(corpus)
     warm_cache(corpus_xlsx)
+    load_before = os.getloadavg()[0]
     for round_index in range(runs):
         for t in tools:
             if t.failure or (t.runs is not None and round_index >= t.runs):
@@ -209,8 +210,10 @@ def main():
     print()
     print("PELGRO benchmark, preset %s: %d .xls workbooks (%.1f MB) in %s"
           % (args.preset, files, size / 1e6, corpus))
-    print("%d processors; median of %d interleaved rounds (pandas: %s); warm page cache"
-          % (jobs, runs, "1 run" if args.preset == "large" else "%d runs" % runs))
+    print("%d processors; median of %d interleaved rounds (pandas: %s); warm page cache; "
+          "load average %.1f before, %.1f after"
+          % (jobs, runs, "1 run" if args.preset == "large" else "%d runs" % runs,
+             load_before, os.getloadavg()[0]))
     print()
     j1 = median([s[0] for s in tools[0].samples])
     jn = median([s[0] for s in tools[1].samples])
