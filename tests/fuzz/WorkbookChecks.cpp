@@ -1,0 +1,139 @@
+#include "WorkbookChecks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/WorkbookHelpers.h"
+#include "FuzzSupport.h"
+#include "support/AppError.h"
+
+namespace pelgro::fuzz {
+
+namespace {
+
+constexpr int kCellsToConvert = 20000;
+
+// Known bug, reported: Value::toText on a date whose serial is not finite or beyond the range
+// of a 64-bit day count converts it to an integer that cannot hold it (undefined behaviour
+// in dateToText). The readers now keep such numbers as numbers, but grids can hold them.
+// Until that is fixed the targets do not ask for the text of those dates, so that they can
+// go on finding other faults; known-bugs/ keeps an input that shows it. Delete with the fix.
+bool textIsSafe(const Value& value)
+{
+    static const bool showKnownBugs = qEnvironmentVariableIsSet("PELGRO_FUZZ_KNOWN_BUGS");
+    return showKnownBugs || !value.isDate() || std::fabs(value.dateSerial()) < 9.0e18;
+}
+
+QString textOf(const Value& value)
+{
+    return textIsSafe(value) ? value.toText() : QString();
+}
+
+bool countsAsNumeric(const Value& value)
+{
+    return value.isBlank() || value.isNumericLike();
+}
+
+const Worksheet* findDataSheet(const Workbook& workbook)
+{
+    for (int i = 1; i <= workbook.worksheetCount(); ++i) {
+        const Worksheet& sheet = workbook.worksheet(i);
+        if (sheet.name().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0)
+            return &sheet;
+    }
+    return nullptr;
+}
+
+QString at(int row, int column)
+{
+    return QStringLiteral("(%1, %2)").arg(row).arg(column);
+}
+
+void checkLastRow(const Worksheet& sheet, std::int16_t column)
+{
+    const std::int32_t last = basFuncs::GetLastRow(sheet, column);
+    if (last < 1 || last > sheet.lastUsedRow())
+        fuzzFailure(QStringLiteral("GetLastRow returned %1 outside 1..%2")
+                        .arg(last)
+                        .arg(sheet.lastUsedRow()));
+    if (last > 1 && sheet.cell(last, column).isEmpty())
+        fuzzFailure(QStringLiteral("GetLastRow returned the empty cell ") + at(last, column));
+    for (int r = last + 1, end = sheet.lastUsedRow(); r <= end; ++r) {
+        if (!sheet.cell(r, column).isEmpty())
+            fuzzFailure(QStringLiteral("GetLastRow passed over the cell ") + at(r, column));
+    }
+}
+
+void checkHeaderRow(const Workbook& workbook, const Worksheet& sheet)
+{
+    const std::int32_t header = basFuncs::GetHeaderRow(workbook);
+    const std::int32_t last = basFuncs::GetLastRow(sheet, 1);
+    if (header < 0 || header > last)
+        fuzzFailure(QStringLiteral("GetHeaderRow returned %1 outside 0..%2").arg(header).arg(last));
+    if (header > 0 && countsAsNumeric(sheet.cell(header, 1)))
+        fuzzFailure(QStringLiteral("GetHeaderRow stopped at the numeric cell ") + at(header, 1));
+    for (int r = header + 1; r <= last; ++r) {
+        if (!countsAsNumeric(sheet.cell(r, 1)))
+            fuzzFailure(QStringLiteral("GetHeaderRow passed over the label in ") + at(r, 1));
+    }
+    // The engine's walk over the data rows: column A as trimmed text until it is empty.
+    for (int r = header + 1; r <= Worksheet::kMaxRows; ++r) {
+        if (trimSpaces(textOf(sheet.cell(r, 1))).isEmpty())
+            break;
+    }
+}
+
+} // namespace
+
+void useLikeTheEngine(Workbook& workbook)
+{
+    if (workbook.path().isEmpty())
+        workbook.setLocation(scratchFolder(), QStringLiteral("ABC-3-1.xls"));
+    int budget = kCellsToConvert;
+    for (int i = 1; i <= workbook.worksheetCount() && budget > 0; ++i) {
+        const Worksheet& sheet = workbook.worksheet(i);
+        for (int r = 1; r <= sheet.storedRowCount() && budget > 0; ++r) {
+            for (const Value& value : sheet.rowCells(r)) {
+                if (--budget <= 0)
+                    break;
+                if (value.isArray())
+                    fuzzFailure(QStringLiteral("a reader returned a list of values in a cell"));
+                (void)trimSpaces(textOf(value));
+                (void)value.toNumber();
+                (void)value.isNumericLike();
+            }
+        }
+    }
+    checkHeaderWalk(workbook);
+}
+
+void checkHeaderWalk(const Workbook& workbook)
+{
+    const Worksheet* data = findDataSheet(workbook);
+    const int promptsBefore = promptsShown();
+    try {
+        if (!data) {
+            basFuncs::GetHeaderRow(workbook);
+            fuzzFailure(QStringLiteral("GetHeaderRow found a \"data\" sheet that is not there"));
+        }
+        if (&basFuncs::GetDataSheet(workbook) != data)
+            fuzzFailure(
+                QStringLiteral("GetDataSheet did not return the first sheet named \"data\""));
+        checkHeaderRow(workbook, *data);
+        const int width = std::min(data->lastUsedColumn(), 3);
+        for (int column = 1; column <= width; ++column)
+            checkLastRow(*data, static_cast<std::int16_t>(column));
+        checkLastRow(*data, static_cast<std::int16_t>(Worksheet::kMaxColumns));
+    } catch (const AppError& e) {
+        if (data || e.number() != ErrorNumber::Cancelled)
+            fuzzFailure(QStringLiteral("the header walk failed with error %1: %2")
+                            .arg(e.number())
+                            .arg(e.description()));
+        if (promptsShown() != promptsBefore + 1)
+            fuzzFailure(QStringLiteral(
+                "a workbook without a \"data\" sheet was not reported exactly once"));
+    }
+}
+
+} // namespace pelgro::fuzz

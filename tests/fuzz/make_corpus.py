@@ -1,0 +1,310 @@
+#!/usr/bin/python3
+"""Writes the seed corpora of the fuzz targets into corpus/<target>/.
+
+Run with Debian's interpreter (it sees python3-openpyxl, python3-xlwt and python3-xlrd):
+    /usr/bin/python3 tests/fuzz/make_corpus.py
+The seeds are small workbooks of the shapes a plate-reader screen has, plus hand-made
+parts and grids that reach the rarer paths. Output is deterministic except for the ZIP
+timestamps openpyxl writes, so regenerate only when a seed is added.
+"""
+
+import datetime
+import io
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+import openpyxl
+import xlrd.compdoc
+import xlwt
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def out(target, name, data):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def plate_rows(count):
+    rows = [["12/05/2002 10:31:08"], ["Plate", "Well", "Compound ID", "Delta OD"]]
+    for i in range(count):
+        rows.append([i + 1, "A%02d" % (i % 12 + 1), "CPD-%04d" % i, 0.125 * i - 1])
+    return rows
+
+
+# .xlsx through openpyxl -------------------------------------------------------------------
+
+def xlsx_bytes(sheets):
+    wb = openpyxl.Workbook()
+    wb.remove(wb.active)
+    for name, rows in sheets:
+        ws = wb.create_sheet(name)
+        for row in rows:
+            ws.append(row)
+    buf = io.BytesIO()
+    wb.save(buf)
+    return buf.getvalue()
+
+
+def xlsx_seeds():
+    seeds = {
+        "plate.xlsx": [("data", plate_rows(6))],
+        "three-sheets.xlsx": [("notes", [["free text"]]), ("summary", [[1, 2]]), ("Data", plate_rows(3))],
+        "values.xlsx": [("data", [
+            [datetime.datetime(2002, 5, 12, 10, 31, 8)],
+            ["Text", "Number", "Bool", "Date", "Formula", "Error"],
+            ["  spaced  ", 1e-300, True, datetime.date(1900, 3, 1), "=1/0", "#N/A"],
+            ["line\nbreak", -0.0, False, datetime.datetime(9999, 12, 31, 23, 59, 59), "=A3&B3", "#DIV/0!"],
+            ["üñíçødé 漢字 😀", 123456789012345.0, None, datetime.time(12, 30), None, "#VALUE!"],
+        ])],
+        "title-rows.xlsx": [("data", [["Screen title"], [], ["Plate", "Well", "Delta OD"], [1, "A1", 0.5],
+                                      [2, "A2", "n/a"], [None, "A3", 0.7], [4, "A4", 0.8]])],
+        "no-data-sheet.xlsx": [("Sheet1", [["Plate"], [1]])],
+        "empty.xlsx": [("data", [])],
+    }
+    for name, sheets in seeds.items():
+        out("xlsx_reader", name, xlsx_bytes(sheets))
+    return {name: xlsx_bytes(sheets) for name, sheets in seeds.items()}
+
+
+def gnumeric_convert(data, suffix_in, suffix_out, export_type=None):
+    """Converts through ssconvert, whose writers lay files out differently from ours."""
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "in" + suffix_in)
+        dst = os.path.join(tmp, "out" + suffix_out)
+        with open(src, "wb") as f:
+            f.write(data)
+        cmd = ["ssconvert"]
+        if export_type:
+            cmd += ["--export-type=" + export_type]
+        cmd += [src, dst]
+        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(dst, "rb") as f:
+            return f.read()
+
+
+# xlsx parts --------------------------------------------------------------------------------
+
+SEP = b"\n=====\n"
+MAIN = b'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+REL = b'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+
+
+def sheet(body, extra=b""):
+    return b"<worksheet " + MAIN + b">" + extra + b"<sheetData>" + body + b"</sheetData></worksheet>"
+
+
+def parts_seeds(xlsx_files):
+    seeds = {
+        "inline-and-types": [sheet(
+            b'<row r="1"><c r="A1" t="inlineStr"><is><t xml:space="preserve"> 12/05/2002 10:31:08</t></is></c></row>'
+            b'<row r="2"><c r="A2" t="s"><v>0</v></c><c r="B2" t="str"><v>Well</v></c><c r="C2" t="b"><v>1</v></c></row>'
+            b'<row r="3"><c r="A3"><v>1</v></c><c r="B3" t="e"><v>#N/A</v></c><c r="C3" s="1"><v>37388.4383</v></c>'
+            b'<c r="D3"><f>1/0</f><v>2.5E-3</v></c></row>')],
+        "no-references": [sheet(b"<row><c><v>1</v></c><c t=\"s\"><v>0</v></c></row><row><c><v>2</v></c></row>")],
+        "rich-shared-strings": [
+            sheet(b'<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c></row>'),
+            b"<sst " + MAIN + b' count="3" uniqueCount="3"><si><r><rPr><b/></rPr><t>Pla</t></r><r><t>te</t></r></si>'
+            b"<si><t>_x000D_line_x000A_two &amp; &lt;three&gt;</t><rPh><t>ignored</t></rPh></si>"
+            b"<si><t>&#x1F600;&#233;</t></si></sst>"],
+        "custom-date-formats": [
+            sheet(b'<row r="1"><c r="A1" s="1"><v>37388</v></c><c r="B1" s="2"><v>0.5</v></c>'
+                  b'<c r="C1" s="3"><v>37388.25</v></c><c r="D1" s="4"><v>0.25</v></c><c r="E1" s="5"><v>-1</v></c></row>'),
+            b"",
+            b"<styleSheet " + MAIN + b'><numFmts count="3"><numFmt numFmtId="164" formatCode="yyyy\\-mm\\-dd"/>'
+            b'<numFmt numFmtId="165" formatCode="[h]:mm:ss"/><numFmt numFmtId="166" formatCode="0.00%;[Red]\\-0.00%"/>'
+            b'</numFmts><cellXfs count="6"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="165"/>'
+            b'<xf numFmtId="164"/><xf numFmtId="166"/><xf numFmtId="22"/></cellXfs></styleSheet>'],
+        "date1904-two-sheets": [
+            sheet(b'<row r="1"><c r="A1" s="1"><v>1</v></c></row>', b'<dimension ref="A1:XFD1048576"/>'),
+            b"", b"",
+            b"<workbook " + MAIN + b" " + REL + b'><workbookPr date1904="1"/><sheets>'
+            b'<sheet name="data" sheetId="1" r:id="rId1"/><sheet name="other" sheetId="2" r:id="rId1"/></sheets></workbook>'],
+        "far-cells": [sheet(b'<row r="1048576"><c r="XFD1048576"><v>1</v></c></row><row r="2"><c r="B2"><v>2</v></c></row>')],
+        "entity-expansion": [b'<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY a "aaaaaaaaaa">'
+                             b'<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">]>'
+                             + sheet(b'<row r="1"><c r="A1" t="inlineStr"><is><t>&c;</t></is></c></row>')],
+        "deep-nesting": [sheet(b'<row r="1"><c r="A1" t="inlineStr"><is>' + b"<r>" * 300 + b"<t>x</t>"
+                               + b"</r>" * 300 + b"</is></c></row>")],
+        "missing-relationship": [
+            sheet(b""), b"", b"",
+            b"<workbook " + MAIN + b" " + REL + b'><sheets><sheet name="data" sheetId="1" r:id="rId9"/></sheets></workbook>'],
+    }
+    for name, parts in seeds.items():
+        out("xlsx_parts", name + ".txt", SEP.join(parts))
+    # The real parts of openpyxl's files, in the target's order.
+    order = ["xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml", "xl/workbook.xml",
+             "xl/_rels/workbook.xml.rels"]
+    for name in ("plate.xlsx", "values.xlsx"):
+        with zipfile.ZipFile(io.BytesIO(xlsx_files[name])) as z:
+            names = set(z.namelist())
+            parts = [z.read(p) if p in names else b"" for p in order]
+        out("xlsx_parts", name.replace(".xlsx", "-openpyxl.txt"), SEP.join(parts))
+
+
+# .xls through xlwt and ssconvert -----------------------------------------------------------
+
+def xls_bytes(sheets):
+    wb = xlwt.Workbook(encoding="utf-8")
+    date_style = xlwt.easyxf(num_format_str="dd/mm/yyyy hh:mm:ss")
+    for name, rows in sheets:
+        ws = wb.add_sheet(name)
+        for r, row in enumerate(rows):
+            for c, value in enumerate(row):
+                if value is None:
+                    continue
+                if isinstance(value, (datetime.date, datetime.datetime)):
+                    ws.write(r, c, value, date_style)
+                elif isinstance(value, str) and value.startswith("#"):
+                    ws.write(r, c, xlwt.Formula('"%s"' % value))
+                else:
+                    ws.write(r, c, value)
+    buf = io.BytesIO()
+    wb.save(buf)
+    return buf.getvalue()
+
+
+def stream_of(xls, name):
+    doc = xlrd.compdoc.CompDoc(xls, logfile=open(os.devnull, "w"))
+    return doc.get_named_stream(name)
+
+
+def xls_seeds(xlsx_files):
+    seeds = {
+        "plate.xls": [("data", plate_rows(6))],
+        "two-sheets.xls": [("notes", [["free text", 1]]), ("Data", plate_rows(3))],
+        "values.xls": [("data", [
+            [datetime.datetime(2002, 5, 12, 10, 31, 8)],
+            ["Text", "Number", "Bool", "Error"],
+            ["  spaced  ", 1e-300, True, "#N/A"],
+            ["üñíçødé 漢字", 123456789012345.0, False, "#DIV/0!"],
+            [None, 65536, 0.1, -2.5],
+        ])],
+    }
+    files = {}
+    for name, sheets in seeds.items():
+        files[name] = xls_bytes(sheets)
+        out("xls_reader", name, files[name])
+    files["gnumeric-biff8.xls"] = gnumeric_convert(xlsx_files["values.xlsx"], ".xlsx", ".xls",
+                                                    "Gnumeric_Excel:excel_biff8")
+    files["gnumeric-biff7.xls"] = gnumeric_convert(xlsx_files["plate.xlsx"], ".xlsx", ".xls",
+                                                    "Gnumeric_Excel:excel_biff7")
+    out("xls_reader", "gnumeric-biff8.xls", files["gnumeric-biff8.xls"])
+    out("xlsx_reader", "gnumeric.xlsx", gnumeric_convert(files["values.xls"], ".xls", ".xlsx",
+                                                         "Gnumeric_Excel:xlsx2"))
+    out("xls_reader", "gnumeric-biff7.xls", files["gnumeric-biff7.xls"])
+    for name, data in files.items():
+        base = name.replace(".xls", "")
+        for stream, prefix in (("Workbook", b"\x00"), ("Book", b"\x01")):
+            stream_bytes = stream_of(data, stream)
+            if stream_bytes is not None:
+                out("xls_biff", base + ".biff", prefix + bytes(stream_bytes))
+
+
+# grids -------------------------------------------------------------------------------------
+
+def text_payload(s, long_form=True):
+    units = []
+    for ch in s:
+        c = ord(ch)
+        if 0x20 <= c <= 0x5F:
+            units.append(bytes([0x40 + c - 0x20]))
+        elif 0x60 <= c <= 0x7F:
+            units.append(bytes([0x80 + c - 0x60]))
+        elif c < 0x20:
+            units.append(bytes([c]))
+        elif c < 0x10000:
+            units.append(b"\xC0" + struct.pack("<H", c))
+        else:
+            units.append(b"\xE0" + struct.pack("<I", c - 0x10000)[:3])
+    assert len(units) <= 48
+    return bytes([200, len(units)]) + b"".join(units)
+
+
+NEXT_COLUMN, NEXT_ROW, NEXT_SHEET, FAR_DOWN, FAR_RIGHT = 0, 20, 31, 30, 29
+
+
+def cell(kind, payload=b"", move=NEXT_COLUMN):
+    return bytes([kind | (move << 3)]) + payload
+
+
+def text(s, move=NEXT_COLUMN):
+    return cell(3, text_payload(s), move)
+
+
+def number(n, move=NEXT_COLUMN):
+    return cell(2, struct.pack("<d", n), move)
+
+
+def small(n, move=NEXT_COLUMN):
+    return cell(1, struct.pack("<h", n), move)
+
+
+def date(day, seconds=None, move=NEXT_COLUMN):
+    if seconds is None:
+        return cell(5, b"\x00" + struct.pack("<I", day)[:3], move)
+    return cell(5, b"\x02" + struct.pack("<I", day)[:3] + struct.pack("<I", seconds)[:3], move)
+
+
+def grid(sheet_names, cells):
+    return bytes([len(sheet_names) - 1]) + bytes(sheet_names) + b"".join(cells)
+
+
+def plate_grid(rows):
+    cells = [text("12/05/2002 10:31:08", NEXT_ROW)]
+    cells += [text("Plate"), text("Well"), text("Compound ID"), text("Delta OD", NEXT_ROW)]
+    for i in range(rows):
+        cells += [small(i + 1), text("A%02d" % (i + 1)), text("CPD-%d" % i), number(0.5 * i - 0.25, NEXT_ROW)]
+    return cells
+
+
+def grid_seeds():
+    seeds = {
+        "plate": grid([0], plate_grid(4)),
+        "title-blank-header": grid([0], [text("Title", NEXT_ROW), cell(0, move=NEXT_ROW), text("Plate"),
+                                          text("Delta OD", NEXT_ROW), small(1), number(0.1, NEXT_ROW),
+                                          cell(4, b"\x00\x00"), number(0.2, NEXT_ROW), text("n/a"), number(0.3)]),
+        "numbers-only": grid([0], [small(1, NEXT_ROW), small(2, NEXT_ROW), cell(4, b"\x01\x00", NEXT_ROW),
+                                   cell(4, b"\x0a\x00", NEXT_ROW)]),
+        "date-and-error-labels": grid([0], [date(37388, 37868), cell(7, b"\x06", NEXT_ROW), small(5),
+                                            cell(6, b"\x01", NEXT_ROW), cell(7, b"\x02"), small(3)]),
+        "no-data-sheet": grid([3], plate_grid(2)),
+        "data-third-of-three": grid([4, 5, 0], [text("x", NEXT_SHEET), text("y", NEXT_SHEET)] + plate_grid(2)),
+        "far-row": grid([0], plate_grid(1) + [cell(0, move=FAR_DOWN) + b"\x01",
+                                              small(7, NEXT_COLUMN), number(1.0)]),
+        "long-column-b": grid([0], [text("Plate"), small(0, NEXT_ROW)] + [c for i in range(30) for c in (cell(0), small(i, NEXT_ROW))]),
+        "past-xls-rows": grid([0], plate_grid(1) + [cell(0, move=FAR_DOWN) + b"\x00" + struct.pack("<I", 65536)[:3],
+                                                    small(9)]),
+        "odd-texts": grid([0], [text("  "), text("\t8"), text("_x000D_"), text("a\r\nb"), text("漢字😀"),
+                                cell(4, b"\x02\x01\x05\x00"), cell(2, b"\x00\x00\x00\x00\x00\x00\xf8\x7f")]),
+    }
+    for name, data in seeds.items():
+        out("header_walk", name + ".grid", data)
+        out("writer_roundtrip", name + "-xlsx.grid", b"\x00" + data)
+        out("writer_roundtrip", name + "-xls.grid", b"\x01" + data)
+
+
+def main():
+    if os.path.isdir(CORPUS):
+        for target in ("xlsx_reader", "xlsx_parts", "xls_reader", "xls_biff", "header_walk", "writer_roundtrip"):
+            shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
+    xlsx_files = xlsx_seeds()
+    parts_seeds(xlsx_files)
+    xls_seeds(xlsx_files)
+    grid_seeds()
+    total = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(CORPUS) for f in fs)
+    print("corpus: %d bytes" % total)
+    if total > 2 * 1024 * 1024:
+        sys.exit("the corpus must stay below 2 MB")
+
+
+if __name__ == "__main__":
+    main()
