@@ -95,12 +95,14 @@ QString protectLiteralEscapes(const QString& text)
     if (i < 0)
         return text;
     // "_x0041" followed by a CR would meet the writer's own "_x000D_" and read back as an
-    // escape too, so a control character counts as the closing underscore.
+    // escape too, so a character that gets escaped on writing (control characters but tab
+    // and line feed, U+FFFE, U+FFFF) counts as the closing underscore.
     auto looksLikeEscape = [&text](qsizetype at) {
         if (at + 7 > text.size())
             return false;
         const char16_t close = text[at + 6].unicode();
-        const bool closes = close == u'_' || (close < 0x20 && close != u'\t' && close != u'\n');
+        const bool closes = close == u'_' || close == 0xFFFE || close == 0xFFFF ||
+                            (close < 0x20 && close != u'\t' && close != u'\n');
         QString probe = text.mid(at, 6) + QLatin1Char('_');
         return closes && escapeAt(probe, 0) >= 0;
     };

@@ -254,8 +254,11 @@ void writeXlsx(const Workbook& workbook, const QString& path)
         const QString adding = QStringLiteral("adding the sheet \"%1\"").arg(sheet.name());
         check(workbook_validate_sheet_name(wb.get(), name.constData()), adding);
         lxw_worksheet* ws = workbook_add_worksheet(wb.get(), name.constData());
-        if (!ws)
-            failLxw(LXW_ERROR_MEMORY_MALLOC_FAILED, adding);
+        if (!ws) // in constant-memory mode each sheet needs a temporary file
+            throw WorkbookFormatError(
+                QStringLiteral(
+                    "%1 failed: no temporary file could be created in \"%2\", or memory ran out.")
+                    .arg(adding, QFileInfo(path).absolutePath()));
         SheetWriter(ws, sheet, date, dateTime).write();
     }
     check(wb.close(), QStringLiteral("writing the file"));

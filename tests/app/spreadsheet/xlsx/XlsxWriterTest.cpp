@@ -335,7 +335,8 @@ TEST_F(XlsxWriterTest, EveryErrorValueReadsBackAsItself)
 TEST_F(XlsxWriterTest, CharactersXmlCannotHoldAreEscapedAndReadBack)
 {
     const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0xFFFE) +
-                         QChar(0xFFFF) + QStringLiteral("c\x01\x1f");
+                         QChar(0xFFFF) + QStringLiteral("c\x01\x1f_x0041") + QChar(0xFFFF) +
+                         QStringLiteral("_x0042") + QChar(0);
     Workbook workbook;
     workbook.addWorksheet(QStringLiteral("data")).setCell(1, 1, text);
     writeXlsx(workbook, path("chars.xlsx"));
