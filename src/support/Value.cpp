@@ -39,6 +39,9 @@ QString timeFormatWithSeconds(const QLocale& locale)
 
 QString dateToText(double serial)
 {
+    // Outside 1900-01-00 .. 9999-12-31 no calendar date exists; show the serial itself.
+    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466.0)
+        return numberToText(serial);
     double days = std::floor(serial);
     double fraction = serial - days;
     long long seconds = std::llround(fraction * 86400.0);

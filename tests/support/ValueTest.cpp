@@ -40,6 +40,8 @@ TEST(Value, DatesUseTheLocaleShortDateAndTimeWhenPresent)
     EXPECT_DOUBLE_EQ(dateToSerial(1900, 1, 1), 1.0);
     EXPECT_DOUBLE_EQ(dateToSerial(1900, 3, 1), 61.0);
     EXPECT_DOUBLE_EQ(dateToSerial(2002, 5, 12), 37388.0);
+    EXPECT_EQ(Value::date(1e300).toText(), QStringLiteral("1e+300"));
+    EXPECT_EQ(Value::date(-5).toText(), QStringLiteral("-5"));
     QLocale::setDefault(QLocale::c());
 }
 
