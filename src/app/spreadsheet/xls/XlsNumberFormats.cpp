@@ -2,82 +2,9 @@
 
 namespace pelgro::biff {
 
-namespace {
-
-bool isDateCode(QChar c)
-{
-    switch (c.toLower().unicode()) {
-    case u'd':
-    case u'm':
-    case u'y':
-    case u'h':
-    case u's':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// [h], [hh], [m], [mm], [s], [ss]...: one time letter, repeated.
-bool isElapsedTime(QStringView inside)
-{
-    if (inside.isEmpty())
-        return false;
-    const QChar first = inside.front().toLower();
-    if (first != u'h' && first != u'm' && first != u's')
-        return false;
-    for (QChar c : inside) {
-        if (c.toLower() != first)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool isStandardFormatIndex(int formatIndex)
 {
     return (formatIndex >= 0 && formatIndex <= 22) || (formatIndex >= 37 && formatIndex <= 49);
-}
-
-bool isBuiltInDateFormat(int formatIndex)
-{
-    return (formatIndex >= 14 && formatIndex <= 22) || (formatIndex >= 45 && formatIndex <= 47);
-}
-
-bool isDateFormatCode(QStringView code)
-{
-    const qsizetype n = code.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = code[i];
-        switch (c.unicode()) {
-        case u'"': {
-            const qsizetype close = code.indexOf(u'"', i + 1);
-            if (close < 0)
-                return false;
-            i = close;
-            break;
-        }
-        case u'\\':
-        case u'_':
-        case u'*':
-            ++i; // the next character is literal
-            break;
-        case u'[': {
-            const qsizetype close = code.indexOf(u']', i + 1);
-            if (close < 0)
-                return false;
-            if (isElapsedTime(code.sliced(i + 1, close - i - 1)))
-                return true;
-            i = close;
-            break;
-        }
-        default:
-            if (isDateCode(c))
-                return true;
-        }
-    }
-    return false;
 }
 
 } // namespace pelgro::biff

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringView>
+#include "../NumberFormatDates.h"
 
 namespace pelgro::biff {
 
@@ -8,14 +8,5 @@ namespace pelgro::biff {
 // carry FORMAT records for them with localised codes (German Excel writes "Standard" for
 // General), so their meaning comes from the index, never from the code.
 bool isStandardFormatIndex(int formatIndex);
-
-// True for the standard number formats that show a date or a time (14-22, 45-47).
-bool isBuiltInDateFormat(int formatIndex);
-
-// True when a number format code shows a date or a time: one of the codes d, m, y, h or s
-// outside quoted text, backslash escapes, the characters after _ and *, and bracketed
-// sections such as [Red] or [$-409]. The elapsed-time sections [h], [mm] and [ss] count as
-// time codes.
-bool isDateFormatCode(QStringView code);
 
 } // namespace pelgro::biff

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "NumberFormatDates.h"
+#include "../NumberFormatDates.h"
 #include "XlsxScalars.h"
 #include "XmlPartParser.h"
 
@@ -25,7 +25,7 @@ public:
             const char* code = findAttribute(attributes, "formatCode");
             if (id && code) {
                 if (const auto n = parseIndex(id))
-                    customIsDate_[*n] = isDateFormatCode(code);
+                    customIsDate_[*n] = isDateFormatCode(QString::fromUtf8(code));
             }
         } else if (name == "cellXfs") {
             cellXfsDepth_ = depth_;

@@ -1,8 +1,10 @@
-#include "app/spreadsheet/xlsx/NumberFormatDates.h"
+#include "app/spreadsheet/NumberFormatDates.h"
+
+#include <QString>
 
 #include <gtest/gtest.h>
 
-namespace pelgro::xlsx {
+namespace pelgro {
 namespace {
 
 struct FormatCase {
@@ -14,7 +16,7 @@ class FormatCodes : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatCodes, TellDatesFromNumbers)
 {
-    EXPECT_EQ(isDateFormatCode(GetParam().code), GetParam().isDate) << GetParam().code;
+    EXPECT_EQ(isDateFormatCode(QString::fromUtf8(GetParam().code)), GetParam().isDate) << GetParam().code;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -30,7 +32,26 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"\"Date: \"dd/mm/yyyy", true}, FormatCase{"[$-409]mmmm d, yyyy", true},
         FormatCase{"[h]:mm:ss", true}, FormatCase{"[mm]:ss", true}, FormatCase{"[ss]", true},
         FormatCase{"h:mm AM/PM", true}, FormatCase{"yyyy-mm-dd;@", true},
-        FormatCase{"[Red]dd/mm/yy", true}, FormatCase{"YYYY", true}));
+        FormatCase{"[Red]dd/mm/yy", true}, FormatCase{"YYYY", true},
+        FormatCase{"d/m/yy", true},
+        FormatCase{"DD.MM.YYYY", true},
+        FormatCase{"h:mm", true},
+        FormatCase{"[hh]:mm", true},
+        FormatCase{"[mm]:ss", true},
+        FormatCase{"[s]", true},
+        FormatCase{"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", true},
+        FormatCase{"yyyy\"年\"m\"月\"", true},
+        FormatCase{"General", false},
+        FormatCase{"0.00", false},
+        FormatCase{"\"day\"0", false},
+        FormatCase{"\\d0", false},
+        FormatCase{"_d0", false},
+        FormatCase{"*m0", false},
+        FormatCase{"[Red][<=100]0", false},
+        FormatCase{"[$€-407] #,##0.00", false},
+        FormatCase{"\"unterminated", false},
+        FormatCase{"[unterminated", false},
+        FormatCase{"", false}));
 
 TEST(BuiltInFormats, DatesAre14To22And45To47)
 {
@@ -41,4 +62,4 @@ TEST(BuiltInFormats, DatesAre14To22And45To47)
 }
 
 } // namespace
-} // namespace pelgro::xlsx
+} // namespace pelgro

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringView>
+
+// Whether a number format shows its number as a date or a time: the only way a workbook
+// file tells a date cell from a number. Shared by the .xls and .xlsx readers.
+namespace pelgro {
+
+// The built-in formats 14-22 and 45-47 show dates and times.
+bool isBuiltInDateFormat(int formatIndex);
+
+// True when a format code uses one of the codes d, m, y, h or s outside quoted text,
+// backslash escapes, the characters after _ and *, and bracketed sections such as [Red]
+// or [$-409]. The elapsed-time sections [h], [mm] and [ss] count as time codes.
+bool isDateFormatCode(QStringView code);
+
+} // namespace pelgro
