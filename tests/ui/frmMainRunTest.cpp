@@ -103,6 +103,8 @@ protected:
 TEST_F(frmMainRunTest, FolderRunEndsInProcessFinishedWithTheOutputOnDisk)
 {
     WriteScreen();
+    // A file lying in the processing folder itself is neither read nor counted.
+    Touch({QStringLiteral("screen/notes.txt")});
     SetLastPath(Scratch(QStringLiteral("screen")));
     Start();
     answerer.answer(QStringLiteral("OK"));
