@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 
 #include "FileChooser.h"
 #include "app/FolderListing.h"
@@ -68,6 +69,8 @@ void frmMain::MainRun()
 {
     try {
         moPELGRO = std::make_unique<clsPELGRO>(this);
+        // Workbooks are parsed on worker threads while the window keeps its event loop.
+        moPELGRO->setReadAheadJobs(QThread::idealThreadCount());
         ValidateSelection();
         basSettings::SetLastPath(FileChooser_->Path());
         EnterRunState();
