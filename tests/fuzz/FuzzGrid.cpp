@@ -122,12 +122,12 @@ std::unique_ptr<Workbook> decodeGrid(FuzzInput& in, const GridOptions& options)
             ++farJumps;
             column = 1 + in.u16() % Worksheet::kMaxColumns;
         } else if (move == 30) {
-            // Mostly a few rows past the 65,536 an .xls sheet holds; now and then the last
-            // rows of a sheet, which cost a million empty rows of storage.
+            // Mostly a few rows past the 65,536 an .xls sheet holds; now and then (one in
+            // eight) the last rows of a sheet, which cost a million empty rows of storage.
             ++farJumps;
             const std::uint8_t where = in.byte();
-            row = (where & 1) ? Worksheet::kMaxRows - (where >> 1)
-                              : 1 + static_cast<int>(in.u24() % 70000);
+            row = (where & 7) == 1 ? Worksheet::kMaxRows - (where >> 3)
+                                   : 1 + static_cast<int>(in.u24() % 70000);
             column = 1;
         } else {
             sheet = sheet % sheetCount + 1;

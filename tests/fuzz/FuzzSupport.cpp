@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "app/UserPrompts.h"
@@ -40,7 +41,11 @@ CountingPrompts& prompts()
 
 QTemporaryDir& scratch()
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/pelgro-fuzz-XXXXXX"));
+    // In memory where there is such a file system: the round trip writes a file per input.
+    static const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                    ? QStringLiteral("/dev/shm")
+                                    : QDir::tempPath();
+    static QTemporaryDir dir(base + QStringLiteral("/pelgro-fuzz-XXXXXX"));
     return dir;
 }
 

@@ -45,22 +45,33 @@ const Worksheet* findDataSheet(const Workbook& workbook)
     return nullptr;
 }
 
+// The cell straight from the row's storage: the oracles walk up to a million rows, and
+// the checked lookup would cost more than the functions under test.
+const Value& stored(const Worksheet& sheet, int row, int column)
+{
+    static const Value empty;
+    if (row > sheet.storedRowCount())
+        return empty;
+    const std::vector<Value>& cells = sheet.rowCells(row);
+    return static_cast<std::size_t>(column) <= cells.size()
+               ? cells[static_cast<std::size_t>(column - 1)]
+               : empty;
+}
+
 QString at(int row, int column)
 {
     return QStringLiteral("(%1, %2)").arg(row).arg(column);
 }
 
-void checkLastRow(const Worksheet& sheet, std::int16_t column)
+void checkLastRow(const Worksheet& sheet, std::int16_t column, int usedRows)
 {
     const std::int32_t last = basFuncs::GetLastRow(sheet, column);
-    if (last < 1 || last > sheet.lastUsedRow())
-        fuzzFailure(QStringLiteral("GetLastRow returned %1 outside 1..%2")
-                        .arg(last)
-                        .arg(sheet.lastUsedRow()));
+    if (last < 1 || last > usedRows)
+        fuzzFailure(QStringLiteral("GetLastRow returned %1 outside 1..%2").arg(last).arg(usedRows));
     if (last > 1 && sheet.cell(last, column).isEmpty())
         fuzzFailure(QStringLiteral("GetLastRow returned the empty cell ") + at(last, column));
-    for (int r = last + 1, end = sheet.lastUsedRow(); r <= end; ++r) {
-        if (!sheet.cell(r, column).isEmpty())
+    for (int r = last + 1; r <= usedRows; ++r) {
+        if (!stored(sheet, r, column).isEmpty())
             fuzzFailure(QStringLiteral("GetLastRow passed over the cell ") + at(r, column));
     }
 }
@@ -74,7 +85,7 @@ void checkHeaderRow(const Workbook& workbook, const Worksheet& sheet)
     if (header > 0 && countsAsNumeric(sheet.cell(header, 1)))
         fuzzFailure(QStringLiteral("GetHeaderRow stopped at the numeric cell ") + at(header, 1));
     for (int r = header + 1; r <= last; ++r) {
-        if (!countsAsNumeric(sheet.cell(r, 1)))
+        if (!countsAsNumeric(stored(sheet, r, 1)))
             fuzzFailure(QStringLiteral("GetHeaderRow passed over the label in ") + at(r, 1));
     }
     // The engine's walk over the data rows: column A as trimmed text until it is empty.
@@ -122,9 +133,10 @@ void checkHeaderWalk(const Workbook& workbook)
                 QStringLiteral("GetDataSheet did not return the first sheet named \"data\""));
         checkHeaderRow(workbook, *data);
         const int width = std::min(data->lastUsedColumn(), 3);
+        const int usedRows = data->lastUsedRow();
         for (int column = 1; column <= width; ++column)
-            checkLastRow(*data, static_cast<std::int16_t>(column));
-        checkLastRow(*data, static_cast<std::int16_t>(Worksheet::kMaxColumns));
+            checkLastRow(*data, static_cast<std::int16_t>(column), usedRows);
+        checkLastRow(*data, static_cast<std::int16_t>(Worksheet::kMaxColumns), usedRows);
     } catch (const AppError& e) {
         if (data || e.number() != ErrorNumber::Cancelled)
             fuzzFailure(QStringLiteral("the header walk failed with error %1: %2")

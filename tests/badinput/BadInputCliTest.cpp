@@ -1,0 +1,299 @@
+// The bad-input table end to end through pelgro-cli: for every damaged, hostile, locked or
+// oddly named input, the program's message (naming the file), its exit status, no crash and
+// no hang, and an output file of an earlier run left byte for byte as it was.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "BadWorkbooks.h"
+#include "CliFixture.h"
+#include "testing/TestWorkbooks.h"
+
+namespace pelgro::testing {
+
+namespace {
+
+const QString kFileError = QStringLiteral("An error occurred while processing the file ");
+const QString kFileEvent = QStringLiteral("Error while processing file ");
+const QString kSampleProblem = QStringLiteral(
+    "Problems occurred when opening a file to use as a sample for format settings. Please double "
+    "click the folder or parent-folder you want to process, and make sure it has the files with a "
+    "correct format in them.");
+const QStringList kOutputProblem = {
+    QStringLiteral("Please specify a valid filename for the output file. "),
+    QStringLiteral("(File could be in use)."),
+};
+
+// The lines, each whole, in this order (other lines may come between them).
+::testing::AssertionResult hasLines(const QString& text, const QStringList& lines)
+{
+    const QStringList got = text.split(QLatin1Char('\n'));
+    qsizetype at = 0;
+    for (const QString& line : lines) {
+        const qsizetype found = got.indexOf(line, at);
+        if (found < 0)
+            return ::testing::AssertionFailure()
+                   << "missing line \"" << line.toStdString() << "\" in:\n"
+                   << text.toStdString();
+        at = found + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The log line that names the file also gives the cause.
+::testing::AssertionResult logNames(const QString& log, const QString& entry, const QString& cause)
+{
+    for (const QString& line : log.split(QLatin1Char('\n'))) {
+        if (line.contains(entry) && line.contains(cause))
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "the error log has no line with \"" << entry.toStdString() << "\" and \""
+           << cause.toStdString() << "\"";
+}
+
+void setMode(const QString& path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+void giveToNobody(const QString& path)
+{
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0) << path.toStdString();
+}
+
+class BadWorkbookCli : public CliFixture, public ::testing::WithParamInterface<BadWorkbookCase> {
+protected:
+    QString good() const { return path(QStringLiteral("screen/run1/ABC-1-1.xls")); }
+    QString bad() const
+    {
+        return path(QStringLiteral("screen/run1/ABC-1-2") + QLatin1String(GetParam().extension));
+    }
+};
+
+} // namespace
+
+TEST_P(BadWorkbookCli, ALaterWorkbookIsReportedByName)
+{
+    writeWorkbooks({{good(), {plateData(1, 4)}}});
+    writeBadWorkbook(GetParam().kind, bad());
+    writeExistingOutput();
+
+    const CliResult result = run(runArguments({QStringLiteral("--files"), good(), bad()}));
+
+    ASSERT_TRUE(endedWith(result, 1));
+    EXPECT_TRUE(hasLines(result.err,
+                         {kFileError + displayedFile(bad()), kFileEvent + displayedFile(bad())}));
+    EXPECT_TRUE(
+        logNames(logText(), unreadableWorkbookEntry(bad()), QString::fromUtf8(GetParam().cause)));
+    EXPECT_TRUE(outputUnchanged());
+}
+
+TEST_P(BadWorkbookCli, AsTheSampleItStopsTheRunBeforeItStarts)
+{
+    writeBadWorkbook(GetParam().kind, bad());
+    writeExistingOutput();
+
+    const CliResult result = run(runArguments({QStringLiteral("--files"), bad()}));
+
+    ASSERT_TRUE(endedWith(result, 1));
+    EXPECT_TRUE(hasLines(result.err, {kSampleProblem}));
+    EXPECT_TRUE(
+        logNames(logText(), unreadableWorkbookEntry(bad()), QString::fromUtf8(GetParam().cause)));
+    EXPECT_TRUE(outputUnchanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadWorkbookCli, ::testing::ValuesIn(badWorkbookCases()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+class BadInputCli : public CliFixture {
+protected:
+    QString good() const { return path(QStringLiteral("screen/run1/ABC-1-1.xls")); }
+    QString second() const { return path(QStringLiteral("screen/run1/ABC-1-2.xls")); }
+
+    void writeTwoWorkbooks()
+    {
+        writeWorkbooks({{good(), {plateData(1, 4)}}, {second(), {plateData(1, 4)}}});
+        writeExistingOutput();
+    }
+
+    // Run as nobody, the program must be able to write the output, so that only the input
+    // can fail it.
+    void letNobodyWriteTheOutput()
+    {
+        giveToNobody(path(QStringLiteral("out")));
+        giveToNobody(outputPath());
+    }
+};
+
+TEST_F(BadInputCli, AWorkbookLockedAgainstReadingIsReportedByName)
+{
+    const bool asNobody = modesIgnored();
+    if (asNobody && !nobodyUnavailable().isEmpty())
+        GTEST_SKIP() << nobodyUnavailable().toStdString();
+    writeTwoWorkbooks();
+    setMode(second(), 0);
+    if (asNobody)
+        letNobodyWriteTheOutput();
+
+    const CliResult result =
+        run(runArguments({QStringLiteral("--files"), good(), second()}), asNobody);
+
+    ASSERT_TRUE(endedWith(result, 1));
+    EXPECT_TRUE(hasLines(
+        result.err, {kFileError + displayedFile(second()), kFileEvent + displayedFile(second())}));
+    EXPECT_TRUE(logNames(logText(), QStringLiteral("Cannot open the file \"%1\"").arg(second()),
+                         QString()));
+    EXPECT_TRUE(outputUnchanged());
+}
+
+TEST_F(BadInputCli, ALockedSampleWorkbookStopsTheRunBeforeItStarts)
+{
+    const bool asNobody = modesIgnored();
+    if (asNobody && !nobodyUnavailable().isEmpty())
+        GTEST_SKIP() << nobodyUnavailable().toStdString();
+    writeTwoWorkbooks();
+    setMode(good(), 0);
+    if (asNobody)
+        letNobodyWriteTheOutput();
+
+    const CliResult result =
+        run(runArguments({QStringLiteral("--files"), good(), second()}), asNobody);
+
+    ASSERT_TRUE(endedWith(result, 1));
+    EXPECT_TRUE(hasLines(result.err, {kSampleProblem}));
+    EXPECT_TRUE(outputUnchanged());
+}
+
+TEST_F(BadInputCli, AnOutputFolderThatCannotBeWrittenFailsTheRunAndLeavesTheOutput)
+{
+    const bool asNobody = modesIgnored();
+    if (asNobody && !nobodyUnavailable().isEmpty())
+        GTEST_SKIP() << nobodyUnavailable().toStdString();
+    writeTwoWorkbooks();
+    // As nobody the folder and the file (root's) are closed anyway; the mode is for
+    // everyone else.
+    setMode(path(QStringLiteral("out")), 0555);
+
+    const CliResult result =
+        run(runArguments({QStringLiteral("--files"), good(), second()}), asNobody);
+    setMode(path(QStringLiteral("out")), 0755);
+
+    ASSERT_TRUE(endedWith(result, 1));
+    if (hasLines(result.err, kOutputProblem)) {
+        // The check before the run saw that the file cannot be written.
+    } else {
+        // A writable file in a closed folder passes that check (it opens the file for
+        // appending); the save, which writes beside the file and renames, then fails.
+        EXPECT_TRUE(
+            hasLines(result.err,
+                     {QStringLiteral("An error occurred in procedure \"frmMain.ProcessFolders\"."),
+                      QString(), QStringLiteral("The Error has been written to a log file.")}));
+        EXPECT_TRUE(logNames(logText(),
+                             QStringLiteral("Cannot save the workbook \"%1\"").arg(outputPath()),
+                             QStringLiteral("not writable")));
+    }
+    EXPECT_TRUE(outputUnchanged());
+    EXPECT_EQ(QDir(path(QStringLiteral("out")))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("out.xlsx")});
+}
+
+TEST_F(BadInputCli, AReadOnlyOutputFileIsRefusedBeforeTheRun)
+{
+    const bool asNobody = modesIgnored();
+    if (asNobody && !nobodyUnavailable().isEmpty())
+        GTEST_SKIP() << nobodyUnavailable().toStdString();
+    writeTwoWorkbooks();
+    if (asNobody)
+        letNobodyWriteTheOutput(); // but for the file's own mode: read-only even to its owner
+    setMode(outputPath(), 0444);
+
+    const CliResult result =
+        run(runArguments({QStringLiteral("--files"), good(), second()}), asNobody);
+
+    ASSERT_TRUE(endedWith(result, 1));
+    EXPECT_TRUE(hasLines(result.err, kOutputProblem));
+    EXPECT_TRUE(outputUnchanged());
+}
+
+TEST_F(BadInputCli, FileNamesWithSpacesQuotesALeadingDashUnicodeAnd250CharactersWork)
+{
+    QString name = QStringLiteral("-lead \"double\" 'single' \u00FC \u6F22 ");
+    const QString tail = QStringLiteral("-1-1.xls");
+    name += QString(250 - name.size() - tail.size(), QLatin1Char('x')) + tail;
+    ASSERT_EQ(name.size(), 250);
+    ASSERT_LE(QFile::encodeName(name).size(), 255);
+    const QString inFolder = path(QStringLiteral("screen/run 1 \u00FC/") + name);
+    const QString selected = path(QStringLiteral("picked/") + name);
+    writeWorkbooks({{inFolder, {plateData(1, 3)}}, {selected, {plateData(1, 3)}}});
+    const std::vector<std::vector<QString>> expected = {
+        {QStringLiteral("Plate"), QStringLiteral("Well"), QStringLiteral("A"),
+         QStringLiteral("screen_num"), QStringLiteral("row_num"), QStringLiteral("vic_num"),
+         QStringLiteral("plate_384"), QStringLiteral("well_384"), QStringLiteral("plate_id")},
+        {QStringLiteral("1"), QStringLiteral("A1"), QStringLiteral("0.25")},
+        {QStringLiteral("2"), QStringLiteral("A2"), QStringLiteral("0.5")},
+        {QStringLiteral("3"), QStringLiteral("A3"), QStringLiteral("0.75")},
+    };
+
+    const CliResult byFolder =
+        run(runArguments({QStringLiteral("--folder"), path(QStringLiteral("screen"))}));
+    ASSERT_TRUE(endedWith(byFolder, 0));
+    EXPECT_TRUE(hasLines(byFolder.err, {QStringLiteral("Process finished!")}));
+    EXPECT_EQ(byFolder.out, outputPath() + QLatin1Char('\n'));
+    EXPECT_EQ(readSheetTexts(outputPath()), expected);
+
+    QFile::remove(outputPath());
+    // "--" ends the options (all of them, so it comes last), so that a file name may start
+    // with a dash.
+    const CliResult byFiles = run(
+        runArguments({}) + QStringList{QStringLiteral("--files"), QStringLiteral("--"), selected});
+    ASSERT_TRUE(endedWith(byFiles, 0));
+    EXPECT_TRUE(hasLines(byFiles.err, {QStringLiteral("Process finished!")}));
+    EXPECT_EQ(readSheetTexts(outputPath()), expected);
+}
+
+TEST_F(BadInputCli, AFolderNameThatCannotNameASheetIsReportedUnderProcessFolders)
+{
+    for (const QString& folder :
+         {QStringLiteral("day [1]: plates?"), QString(40, QLatin1Char('d'))}) {
+        SCOPED_TRACE(folder.toStdString());
+        const QString workbook = path(folder + QStringLiteral("/run1/ABC-1-1.xls"));
+        writeWorkbooks({{workbook, {plateData(1, 2)}}});
+        writeExistingOutput();
+
+        const CliResult result = run(runArguments({QStringLiteral("--folder"), path(folder)}));
+
+        ASSERT_TRUE(endedWith(result, 1));
+        EXPECT_TRUE(
+            hasLines(result.err,
+                     {QStringLiteral("An error occurred in procedure \"frmMain.ProcessFolders\"."),
+                      QString(), QStringLiteral("The Error has been written to a log file.")}));
+        EXPECT_TRUE(outputUnchanged());
+    }
+}
+
+TEST_F(BadInputCli, AnErrorValueInA1StopsTheRunWhenDateIsUsed)
+{
+    writeWorkbooks({{good(), {plateData(1, 4)}},
+                    {second(), {plateData(5, 4, errorCell(QStringLiteral("#N/A")))}}});
+    writeExistingOutput();
+    QStringList args = runArguments({QStringLiteral("--files"), good(), second()});
+    // Date as an output column instead of Well.
+    args[args.indexOf(QStringLiteral("Well"), args.indexOf(QStringLiteral("--output-column")))] =
+        QStringLiteral("Date");
+
+    const CliResult result = run(args);
+
+    ASSERT_TRUE(endedWith(result, 1));
+    EXPECT_TRUE(hasLines(
+        result.err, {QStringLiteral("Problem occurred while trying to extract the date from Column "
+                                    "\"A1\".Please make sure date format is as required."),
+                     QString(), QStringLiteral("Filename: ") + displayedFile(second()),
+                     kFileEvent + displayedFile(second())}));
+    EXPECT_TRUE(outputUnchanged());
+}
+
+} // namespace pelgro::testing

@@ -1,0 +1,163 @@
+#include "BadWorkbooks.h"
+
+#include <random>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "app/services/basFuncs.h"
+
+namespace pelgro::testing {
+
+namespace {
+
+QByteArray randomBytes(int count, std::uint32_t seed)
+{
+    std::mt19937 generator(seed);
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+void runGenerator(const char* kind, const QString& path)
+{
+    QProcess generator;
+    generator.start(QStringLiteral(PELGRO_TEST_PYTHON),
+                    {QStringLiteral(PELGRO_BADINPUT_DIR "/make_bad_workbooks.py"),
+                     QString::fromLatin1(kind), path});
+    ASSERT_TRUE(generator.waitForFinished(120000)) << kind;
+    ASSERT_EQ(generator.exitCode(), 0)
+        << kind << ": " << generator.readAllStandardError().toStdString();
+}
+
+// A valid workbook cut after 60% of its bytes.
+void writeTruncated(const QString& path)
+{
+    writeWorkbooks({{path, {plateData(1, 20)}}});
+    QFile file(path);
+    ASSERT_TRUE(file.resize(file.size() * 6 / 10)) << path.toStdString();
+}
+
+} // namespace
+
+const std::vector<BadWorkbookCase>& badWorkbookCases()
+{
+    static const std::vector<BadWorkbookCase> cases = {
+        {"ZeroBytes", BadWorkbook::ZeroBytes, ".xls", "the file is empty"},
+        {"RandomBytes", BadWorkbook::RandomBytes, ".xls", "not an Excel workbook"},
+        {"RandomAfterOle2Signature", BadWorkbook::RandomAfterOle2Signature, ".xls", ""},
+        {"RandomAfterZipSignature", BadWorkbook::RandomAfterZipSignature, ".xlsx", ""},
+        {"TruncatedXls", BadWorkbook::TruncatedXls, ".xls", ""},
+        {"TruncatedXlsx", BadWorkbook::TruncatedXlsx, ".xlsx", ""},
+        {"ZipBombDeclaringHugeSize", BadWorkbook::ZipBombDeclared, ".xlsx", "ZIP bomb"},
+        {"ZipBombWithHighRatio", BadWorkbook::ZipBombRatio, ".xlsx", "ZIP bomb"},
+        {"ZipBombLyingAboutItsSize", BadWorkbook::ZipBombLying, ".xlsx", "ZIP bomb"},
+        {"SheetClaimingAMillionColumns", BadWorkbook::MillionColumns, ".xlsx",
+         "beyond the last cell"},
+        {"XmlNestedAHundredThousandDeep", BadWorkbook::DeepXml, ".xlsx", "deeper than"},
+        {"PasswordProtectedXls", BadWorkbook::PasswordXls, ".xls", "password-protected"},
+        {"PasswordProtectedXlsx", BadWorkbook::EncryptedXlsx, ".xlsx", "password-protected"},
+    };
+    return cases;
+}
+
+void writeBadWorkbook(BadWorkbook kind, const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    switch (kind) {
+    case BadWorkbook::ZeroBytes:
+        writeFileBytes(path, QByteArray());
+        return;
+    case BadWorkbook::RandomBytes: {
+        QByteArray bytes = randomBytes(4096, 1);
+        bytes[0] = 'x'; // neither signature by chance
+        writeFileBytes(path, bytes);
+        return;
+    }
+    case BadWorkbook::RandomAfterOle2Signature:
+        writeFileBytes(path,
+                       QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + randomBytes(8192, 2));
+        return;
+    case BadWorkbook::RandomAfterZipSignature:
+        writeFileBytes(path, QByteArray("PK\x03\x04", 4) + randomBytes(8192, 3));
+        return;
+    case BadWorkbook::TruncatedXls:
+    case BadWorkbook::TruncatedXlsx:
+        writeTruncated(path);
+        return;
+    case BadWorkbook::ZipBombDeclared:
+        runGenerator("zip-bomb-declared", path);
+        return;
+    case BadWorkbook::ZipBombRatio:
+        runGenerator("zip-bomb-ratio", path);
+        return;
+    case BadWorkbook::ZipBombLying:
+        runGenerator("zip-bomb-lying", path);
+        return;
+    case BadWorkbook::MillionColumns:
+        runGenerator("million-columns", path);
+        return;
+    case BadWorkbook::DeepXml:
+        runGenerator("deep-xml", path);
+        return;
+    case BadWorkbook::PasswordXls:
+        runGenerator("password-xls", path);
+        return;
+    case BadWorkbook::EncryptedXlsx:
+        runGenerator("encrypted-xlsx", path);
+        return;
+    }
+}
+
+SheetSpec plateData(int firstPlate, int rows, const QJsonValue& a1)
+{
+    SheetSpec sheet{QStringLiteral("data"), {}};
+    sheet.rows.push_back({a1});
+    sheet.rows.push_back(
+        {QStringLiteral("Plate"), QStringLiteral("Well"), QStringLiteral("Delta OD")});
+    for (int i = 0; i < rows; ++i)
+        sheet.rows.push_back(
+            {firstPlate + i, QStringLiteral("A%1").arg(i % 12 + 1), 0.25 * (i + 1)});
+    return sheet;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QString displayedFile(const QString& path)
+{
+    try {
+        return basFuncs::ShortenFilePath(path);
+    } catch (...) {
+        return path;
+    }
+}
+
+QString unreadableWorkbookEntry(const QString& path)
+{
+    return QStringLiteral("Cannot read the workbook \"%1\": ").arg(path);
+}
+
+bool modesIgnored()
+{
+    return geteuid() == 0;
+}
+
+} // namespace pelgro::testing
