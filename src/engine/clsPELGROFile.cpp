@@ -23,6 +23,7 @@ void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, 
     try {
         sourceDate.reset();
         sourceDayNum.reset();
+        sourceRepColumn = 0;
         mwbSource = OpenSource(path);
         basFuncs::CheckSheetExists(*mwbSource);
         if (!moStructure)
@@ -81,14 +82,15 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
     const std::int32_t firstRow = basFuncs::GetHeaderRow(*mwbSource) + 1;
     const std::int16_t replication = GetReplicationNum(mwbSource->name());
     for (std::int32_t row = firstRow; row <= Worksheet::kMaxRows; ++row) {
-        if (trimSpaces(mwsSource->cell(row, 1).toText()).isEmpty())
+        if (mwsSource->cell(row, 1).isBlank())
             break;
-        const QString key = BuildRowKey(row);
-        const bool knownToRun = mdicKeyRows.exists(key);
+        const QString text = BuildRowKey(row);
+        const RowKey key{text, mdicKeyRows.fold(text)};
+        const bool knownToRun = mdicKeyRows.existsFolded(key.folded);
         CheckKeyInFile(inFileKeys, key);
         StoreReplicationValue(key, row, replication);
         if (!knownToRun) {
-            const std::int32_t outputRow = mdicKeyRows.item(key);
+            const std::int32_t outputRow = *mdicKeyRows.findFolded(key.folded);
             for (int k = 0; k < outputColumns.size(); ++k)
                 mwsOutput->setCell(outputRow, k + 1, GetColumnCell(outputColumns[k], outputPositions[static_cast<size_t>(k)], row));
             ++mlNextRow;

@@ -42,8 +42,13 @@ struct clsPELGRO::Impl {
 
     // Keys and duplicates.
     QString BuildRowKey(std::int32_t row);
-    void CheckKeyInFile(KeyedMap<bool>& inFileKeys, const QString& key);
-    void StoreReplicationValue(const QString& key, std::int32_t row, std::int16_t replication);
+    // A row key with its folded form, folded once and used for every lookup of the row.
+    struct RowKey {
+        QString text;
+        QString folded;
+    };
+    void CheckKeyInFile(KeyedMap<bool>& inFileKeys, const RowKey& key);
+    void StoreReplicationValue(const RowKey& key, std::int32_t row, std::int16_t replication);
 
     // Derived columns.
     QString GetColumnValue(const QString& name, std::int16_t position, std::int32_t row);
@@ -93,6 +98,7 @@ struct clsPELGRO::Impl {
     // Derived values of the workbook being processed, computed when a row first asks.
     std::optional<QString> sourceDate;
     std::optional<std::int16_t> sourceDayNum;
+    int sourceRepColumn = 0; // the replication column of the workbook, once its first row asked
     int readAheadJobs = 0;
     std::unique_ptr<WorkbookReadAhead> readAhead;
     int runFileIndex = 0; // position of the workbook being opened among all of the run

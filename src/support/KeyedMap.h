@@ -18,6 +18,10 @@ enum class KeyCompare {
 // Text keys in insertion order, each with a value. The compare mode is chosen before the
 // first entry; a second equal key fails with error 457. Lookups hash a folded form of the
 // key, so a case-insensitive map costs the same as an exact one.
+// Case-folded text for comparisons ignoring case. Plain ASCII, by far the usual case for
+// column names and keys, is folded here without the full Unicode tables.
+QString foldCase(const QString& text);
+
 template <typename V>
 class KeyedMap {
 public:
@@ -32,16 +36,30 @@ public:
     }
     KeyCompare compareMode() const { return compare_; }
 
-    void add(const QString& key, V value)
+    void add(const QString& key, V value) { addFolded(key, fold(key), std::move(value)); }
+
+    bool exists(const QString& key) const { return index_.contains(fold(key)); }
+
+    // The form a key is compared in: the key itself for an exact map, its case-folded text
+    // otherwise. A caller that looks one key up several times folds it once with this and
+    // passes the result to the *Folded operations.
+    QString fold(const QString& key) const
     {
-        QString folded = fold(key);
+        return compare_ == KeyCompare::Text ? foldCase(key) : key;
+    }
+    void addFolded(const QString& key, QString folded, V value)
+    {
         if (index_.contains(folded))
             throw AppError::standard(ErrorNumber::DuplicateKey);
         index_.insert(std::move(folded), static_cast<int>(entries_.size()));
         entries_.emplace_back(key, std::move(value));
     }
-
-    bool exists(const QString& key) const { return index_.contains(fold(key)); }
+    bool existsFolded(const QString& folded) const { return index_.contains(folded); }
+    const V* findFolded(const QString& folded) const
+    {
+        auto it = index_.constFind(folded);
+        return it == index_.constEnd() ? nullptr : &entries_[static_cast<size_t>(*it)].second;
+    }
 
     // The value stored for the key, or nullptr when the map does not hold it.
     const V* find(const QString& key) const
@@ -83,11 +101,6 @@ public:
     }
 
 private:
-    QString fold(const QString& key) const
-    {
-        return compare_ == KeyCompare::Text ? key.toCaseFolded() : key;
-    }
-
     KeyCompare compare_;
     std::vector<std::pair<QString, V>> entries_;
     QHash<QString, int> index_;

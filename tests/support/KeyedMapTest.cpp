@@ -33,3 +33,14 @@ TEST(KeyedMap, BinaryModeIsCaseSensitiveAndModeIsFixedOnceFilled)
     EXPECT_EQ(map.find(QStringLiteral("WELL")), nullptr);
     EXPECT_THROW(map.setCompareMode(KeyCompare::Text), AppError);
 }
+
+TEST(KeyedMap, TextModeFoldsAsciiAndUnicodeAlike)
+{
+    EXPECT_EQ(foldCase(QStringLiteral("Plate=1;Well=A01;")), QStringLiteral("plate=1;well=a01;"));
+    EXPECT_EQ(foldCase(QStringLiteral("already folded")), QStringLiteral("already folded"));
+    KeyedMap<int> map(KeyCompare::Text);
+    map.add(QStringLiteral("Ärger=Ä1;"), 1);
+    EXPECT_TRUE(map.exists(QStringLiteral("ärger=ä1;")));
+    EXPECT_TRUE(map.existsFolded(map.fold(QStringLiteral("ÄRGER=Ä1;"))));
+    EXPECT_FALSE(map.exists(QStringLiteral("Ärger=Ä1; ")));
+}

@@ -140,8 +140,7 @@ private:
             writeText(row, col, value.text(), r, c);
             return;
         case ValueType::Boolean:
-            check(worksheet_write_boolean(ws_, row, col, value.boolean() ? 1 : 0, nullptr),
-                  during(r, c));
+            checkCell(worksheet_write_boolean(ws_, row, col, value.boolean() ? 1 : 0, nullptr), r, c);
             return;
         case ValueType::Error:
             writeError(ws_, row, col, value.error(), during(r, c));
@@ -158,7 +157,7 @@ private:
         if (!std::isfinite(number))
             writeError(ws_, row, col, CellError::Num, during(r, c));
         else
-            check(worksheet_write_number(ws_, row, col, number, format), during(r, c));
+            checkCell(worksheet_write_number(ws_, row, col, number, format), r, c);
     }
 
     void writeText(lxw_row_t row, lxw_col_t col, const QString& text, int r, int c)
@@ -170,8 +169,14 @@ private:
                      "the text in the cell %1 has %2 characters; a cell holds at most 32,767.")
                      .arg(cellReferenceText(r, c))
                      .arg(text.size()));
-        check(worksheet_write_string(ws_, row, col, textBytes(text).constData(), nullptr),
-              during(r, c));
+        checkCell(worksheet_write_string(ws_, row, col, textBytes(text).constData(), nullptr), r, c);
+    }
+
+    // The cell's name is formed only when something failed: this runs for every cell.
+    void checkCell(lxw_error error, int r, int c) const
+    {
+        if (error != LXW_NO_ERROR)
+            failLxw(error, during(r, c));
     }
 
     QString during(int r, int c) const
