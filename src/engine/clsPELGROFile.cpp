@@ -1,6 +1,8 @@
 // One input workbook: open, check, offer the stop, walk the rows, close.
 #include "clsPELGROImpl.h"
 
+#include <algorithm>
+
 #include "app/MailSwitch.h"
 #include "app/UserPrompts.h"
 #include "app/services/basFuncs.h"
@@ -80,6 +82,7 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
                      .arg(sheetCount));
     KeyedMap<bool> inFileKeys(KeyCompare::Text);
     const std::int32_t firstRow = basFuncs::GetHeaderRow(*mwbSource) + 1;
+    inFileKeys.reserve(std::max(0, mwsSource->storedRowCount() - firstRow + 1));
     const std::int16_t replication = GetReplicationNum(mwbSource->name());
     for (std::int32_t row = firstRow; row <= Worksheet::kMaxRows; ++row) {
         if (mwsSource->cell(row, 1).isBlank())

@@ -94,6 +94,13 @@ public:
     int count() const { return static_cast<int>(entries_.size()); }
     bool isEmpty() const { return entries_.empty(); }
 
+    // Room for this many entries without growing, for a caller that knows how many come.
+    void reserve(int entries)
+    {
+        entries_.reserve(static_cast<size_t>(entries));
+        index_.reserve(entries);
+    }
+
     void removeAll()
     {
         entries_.clear();
