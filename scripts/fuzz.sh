@@ -12,7 +12,8 @@
 # build's replay test picks it up. Exit status: 0 when every target ran clean.
 #
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_ARGS (more libFuzzer flags),
-# FUZZ_KEEP_REGRESSIONS (1), FUZZ_SKIP_BUILD (0).
+# FUZZ_KEEP_REGRESSIONS (1), FUZZ_SKIP_BUILD (0), FUZZ_FRESH_CORPUS (0; 1 starts from the
+# committed seeds only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -58,6 +59,7 @@ run_one() {
   local name=$1
   local corpus="$build/corpus/$name" artifacts="$build/artifacts/$name/"
   local log="$build/logs/$name.log"
+  [ "${FUZZ_FRESH_CORPUS:-0}" = 1 ] && rm -rf "$corpus"
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
   local dict=() leaks=1 asan=$ASAN_OPTIONS
   case $name in

@@ -28,6 +28,9 @@ packages=(
   xdg-utils
   xvfb
   xauth
+  clang
+  libclang-rt-14-dev
+  time
 )
 
 missing=()

@@ -93,9 +93,12 @@ QStringList CliFixture::runArguments(const QStringList& selection) const
     return args;
 }
 
-CliResult CliFixture::run(const QStringList& arguments, bool asNobody)
+CliResult CliFixture::run(const QStringList& arguments, bool asNobody,
+                          const QString& workingDirectory)
 {
     QProcess cli;
+    if (!workingDirectory.isEmpty())
+        cli.setWorkingDirectory(workingDirectory);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));

@@ -38,9 +38,10 @@ protected:
     // Plate and Well, data column Delta OD), the output path, --yes and --quiet.
     QStringList runArguments(const QStringList& selection) const;
 
-    // Runs pelgro-cli; asNobody runs it as the user nobody (see modesIgnored), after
-    // opening the private folders to that user.
-    CliResult run(const QStringList& arguments, bool asNobody = false);
+    // Runs pelgro-cli (in workingDirectory when given); asNobody runs it as the user nobody
+    // (see modesIgnored), after opening the private folders to that user.
+    CliResult run(const QStringList& arguments, bool asNobody = false,
+                  const QString& workingDirectory = QString());
 
     // Empty when the program can be run as nobody here; otherwise why not, for GTEST_SKIP.
     static QString nobodyUnavailable();
