@@ -133,7 +133,19 @@ void BM_BuildRowKey(benchmark::State& state)
 }
 BENCHMARK(BM_BuildRowKey);
 
+// The engine's folding (an ASCII fast path) against Qt's full Unicode tables.
 void BM_CaseFoldKey(benchmark::State& state)
+{
+    const QString key = rowKey(pelgro::Value(1234), pelgro::Value(QStringLiteral("H12")));
+    for (auto _ : state) {
+        QString folded = pelgro::foldCase(key);
+        benchmark::DoNotOptimize(folded.constData());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CaseFoldKey);
+
+void BM_CaseFoldKeyQt(benchmark::State& state)
 {
     const QString key = rowKey(pelgro::Value(1234), pelgro::Value(QStringLiteral("H12")));
     for (auto _ : state) {
@@ -142,7 +154,7 @@ void BM_CaseFoldKey(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CaseFoldKey);
+BENCHMARK(BM_CaseFoldKeyQt);
 
 // A whole run's worth of first sightings: every key added once to a case-insensitive map.
 void BM_KeyedMapTextAdd(benchmark::State& state)
@@ -180,6 +192,31 @@ void BM_KeyedMapTextFind(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(probes.size()));
 }
 BENCHMARK(BM_KeyedMapTextFind)->Arg(3072)->Arg(38400)->Unit(benchmark::kMillisecond);
+
+// What a row costs the engine: its key folded once, then looked up by the folded form.
+void BM_KeyedMapTextFoldOnceFind(benchmark::State& state)
+{
+    const std::vector<QString> keys = plateKeys(static_cast<int>(state.range(0)));
+    pelgro::KeyedMap<int> map(pelgro::KeyCompare::Text);
+    int row = 2;
+    for (const QString& key : keys)
+        map.add(key, row++);
+    std::vector<QString> probes;
+    probes.reserve(keys.size());
+    for (const QString& key : keys)
+        probes.push_back(key.toLower());
+    for (auto _ : state) {
+        long long sum = 0;
+        for (const QString& probe : probes) {
+            const QString folded = map.fold(probe);
+            if (map.existsFolded(folded))
+                sum += *map.findFolded(folded);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(probes.size()));
+}
+BENCHMARK(BM_KeyedMapTextFoldOnceFind)->Arg(3072)->Arg(38400)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

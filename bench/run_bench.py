@@ -141,8 +141,15 @@ def main():
     scratch = tempfile.mkdtemp(prefix="pelgro-bench-")
     env = private_settings(scratch)
 
-    cli = os.path.join(build, "bin", "pelgro-cli")
-    floor = os.path.join(build, "bin", "parse_floor")
+    # The binaries are timed from a copy: a rebuild of the tree while the rounds run must
+    # neither change what is measured nor catch a half-linked file.
+    bindir = os.path.join(scratch, "bin")
+    os.makedirs(bindir)
+    for name in ("pelgro-cli", "parse_floor", "bench_micro"):
+        if os.path.exists(os.path.join(build, "bin", name)):
+            shutil.copy2(os.path.join(build, "bin", name), bindir)
+    cli = os.path.join(bindir, "pelgro-cli")
+    floor = os.path.join(bindir, "parse_floor")
     peers = os.path.join(HERE, "peers")
 
     def out(name):
@@ -195,8 +202,9 @@ def main():
 
     reference = tools[0]
     for t in tools[1:]:
-        if t.output and not t.failure and not reference.failure:
-            t.check = compare(reference.output, t.output)
+        if t.output and not t.failure:
+            t.check = (compare(reference.output, t.output) if not reference.failure
+                       else "not checked: no reference output")
     for t in (tools[2], tools[3], tools[7], tools[8], tools[9]):
         if not t.failure:
             t.check = "%s cells" % format(floor_cells(t), ",")
@@ -246,7 +254,7 @@ def main():
         micro_env = dict(env, PELGRO_BENCH_XLS=xls_sample, PELGRO_BENCH_XLSX=xlsx_sample)
         print()
         sys.stdout.flush()
-        subprocess.call([os.path.join(build, "bin", "bench_micro"),
+        subprocess.call([os.path.join(bindir, "bench_micro"),
                          "--benchmark_min_time=0.5"], env=micro_env)
     shutil.rmtree(scratch, ignore_errors=True)
     failed = any(t.failure for t in tools) or any(
