@@ -15,10 +15,13 @@ QString clsPELGRO::Impl::BuildRowKey(std::int32_t row)
     key.reserve(64);
     for (qsizetype k = 0; k < keyColumns.size(); ++k) {
         const QString& name = keyColumns[k];
-        key.append(name)
-            .append(QLatin1Char('='))
-            .append(GetColumnValue(name, keyPositions[static_cast<size_t>(k)], row))
-            .append(QLatin1Char(';'));
+        key.append(name).append(QLatin1Char('='));
+        const std::int16_t position = keyPositions[static_cast<size_t>(k)];
+        if (position > 0)
+            mwsSource->cell(row, position).appendText(key);
+        else
+            key.append(GetColumnValue(name, position, row));
+        key.append(QLatin1Char(';'));
     }
     return key;
 }

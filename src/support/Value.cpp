@@ -1,5 +1,6 @@
 #include "Value.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -158,6 +159,30 @@ QString Value::toText() const
         break;
     }
     typeMismatch();
+}
+
+void Value::appendText(QString& out) const
+{
+    switch (type()) {
+    case ValueType::Empty:
+        return;
+    case ValueType::Text:
+        out.append(text());
+        return;
+    case ValueType::Number: {
+        const double n = number();
+        if (n != 0 && std::fabs(n) < 1e15 && std::floor(n) == n) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(n)).ptr;
+            out.append(QLatin1StringView(digits, end - digits));
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    out.append(toText());
 }
 
 std::optional<double> Value::toNumber() const

@@ -74,6 +74,10 @@ public:
     // one), "#DIV/0!" for error values. An array has no text form: error 13.
     QString toText() const;
 
+    // Appends the text form to out, without a temporary for numbers and text: keys are
+    // built from it for every row.
+    void appendText(QString& out) const;
+
     // The number a value stands for: numbers, dates (their serial), booleans (True = -1)
     // and text that reads as a plain decimal number; nullopt for anything else.
     std::optional<double> toNumber() const;

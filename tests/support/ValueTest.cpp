@@ -21,6 +21,16 @@ TEST(Value, NumberTextIsShortestRoundTrip)
         EXPECT_EQ(Value(c.number).toText(), QString::fromUtf8(c.text)) << c.number;
 }
 
+TEST(Value, AppendTextGivesTheTextForm)
+{
+    for (const Value& v : {Value(), Value(3), Value(-12), Value(0), Value(0.1), Value(1e20), Value("x y"),
+                           Value::boolean(true), Value::error(CellError::NA)}) {
+        QString out = QStringLiteral("k=");
+        v.appendText(out);
+        EXPECT_EQ(out, QStringLiteral("k=") + v.toText());
+    }
+}
+
 TEST(Value, TextFormsOfOtherTypes)
 {
     EXPECT_EQ(Value().toText(), QString());
