@@ -54,9 +54,10 @@ void openLog()
     }
 }
 
-int reportUnexpected(const AppError& e, const QString& procedure)
+int reportUnexpected(const AppError& e, const QString& procedure, const SettingsOverlay& overlay)
 {
-    basFuncs::ReportError(e, procedure, QString(), true, true, mailOnError());
+    const AppError named(e.number(), e.source(), overlay.userFacing(e.description()));
+    basFuncs::ReportError(named, procedure, QString(), true, true, mailOnError());
     return 1;
 }
 
@@ -85,7 +86,7 @@ int runCommand(const CliOptions& options)
         ProgressLine::instance().clear();
         if (e.isCancelled())
             return 1;
-        return reportUnexpected(e, QStringLiteral("Form1.MainRun"));
+        return reportUnexpected(e, QStringLiteral("Form1.MainRun"), overlay);
     }
 }
 
@@ -121,7 +122,7 @@ int structureCommand(const CliOptions& options)
     } catch (const AppError& e) {
         if (e.isCancelled())
             return 1;
-        return reportUnexpected(e, QStringLiteral("pelgro-cli.structure"));
+        return reportUnexpected(e, QStringLiteral("pelgro-cli.structure"), overlay);
     }
 }
 

@@ -97,7 +97,7 @@ bool validateOutputFile(bool replaceWithoutAsking)
                                                 "(File could be in use)."));
         return false;
     }
-    if (QFileInfo::exists(output) && basSettings::GetAutoReplace() == 0 && !replaceWithoutAsking) {
+    if (!replaceWithoutAsking && QFileInfo::exists(output) && basSettings::GetAutoReplace() == 0) {
         CliPrompts::printMessage(QStringLiteral("The file \"") + basFuncs::ShortenFilePath(output)
                                  + QStringLiteral("\" exists. ")
                                  + QStringLiteral("Would you like to replace it with a new output file?"));

@@ -24,6 +24,14 @@ SettingsOverlay::~SettingsOverlay()
         qunsetenv(kConfigVariable);
 }
 
+QString SettingsOverlay::userFacing(const QString& text) const
+{
+    if (copyFile_.isEmpty())
+        return text;
+    QString result = text;
+    return result.replace(copyFile_, userFile_);
+}
+
 bool SettingsOverlay::activate(QString* error)
 {
     const QString userFile =
@@ -41,6 +49,8 @@ bool SettingsOverlay::activate(QString* error)
         return false;
     }
     QFile::setPermissions(dir_->path() + kSettingsFile, QFile::ReadOwner | QFile::WriteOwner);
+    userFile_ = userFile;
+    copyFile_ = dir_->path() + kSettingsFile;
     hadPrevious_ = qEnvironmentVariableIsSet(kConfigVariable);
     previous_ = qgetenv(kConfigVariable);
     qputenv(kConfigVariable, dir_->path().toLocal8Bit());

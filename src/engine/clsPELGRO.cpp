@@ -1,5 +1,6 @@
 #include "clsPELGRO.h"
 
+#include "app/DisplayPaths.h"
 #include "app/FolderListing.h"
 #include "app/MailSwitch.h"
 #include "app/services/basFuncs.h"
@@ -10,7 +11,6 @@
 #include "app/spreadsheet/Workbook.h"
 #include "app/spreadsheet/WorkbookHelpers.h"
 #include "clsPELGROImpl.h"
-#include "DisplayPaths.h"
 #include "RunEvents.h"
 #include "WorkbookReadAhead.h"
 #include "structure/clsStructure.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/DisplayPaths.h"
 #include "app/MailSwitch.h"
 #include "app/UserPrompts.h"
 #include "app/services/basFuncs.h"
@@ -12,7 +13,6 @@
 #include "app/spreadsheet/SpreadsheetApp.h"
 #include "app/spreadsheet/Workbook.h"
 #include "app/spreadsheet/WorkbookHelpers.h"
-#include "DisplayPaths.h"
 #include "RunEvents.h"
 #include "structure/clsStructure.h"
 #include "WorkbookReadAhead.h"

@@ -84,12 +84,13 @@ protected:
     }
 
     // A run on the two workbooks that takes its structure from the settings.
-    CliResult runFromSettings(bool asNobody = false)
+    CliResult runFromSettings(bool asNobody = false, bool replaceWithoutAsking = true)
     {
-        return run({QStringLiteral("run"), QStringLiteral("--files"), good(), second(),
-                    QStringLiteral("--output"), outputPath(), QStringLiteral("--yes"),
-                    QStringLiteral("--quiet")},
-                   asNobody);
+        QStringList args = {QStringLiteral("run"), QStringLiteral("--files"), good(), second(),
+                            QStringLiteral("--output"), outputPath(), QStringLiteral("--quiet")};
+        if (replaceWithoutAsking)
+            args.append(QStringLiteral("--yes"));
+        return run(args, asNobody);
     }
 
     QStringList mismatch() const
@@ -246,8 +247,9 @@ TEST_F(BadSettings, FlagsThatAreNotNumbersEndClearly)
 {
     // "Send Email on Error" only decides whether a report is mailed, and an unreadable value
     // means no mail; pelgro-cli never reads "Launch Output File". "Auto-Replace Output files"
-    // is read before a run replaces an existing output, and a value that is not a 16-bit
-    // whole number is an error there, reported under the run's own procedure name.
+    // is read before a run replaces an existing output without --yes, and a value that is not
+    // a 16-bit whole number is an error there, reported under the run's own procedure name;
+    // with --yes the setting is not consulted at all.
     for (const QString& value :
          {QStringLiteral("yes"), QStringLiteral("99999"), QString(), QStringLiteral("1.5")}) {
         for (const QString& key :
@@ -265,8 +267,10 @@ TEST_F(BadSettings, FlagsThatAreNotNumbersEndClearly)
         SCOPED_TRACE("Auto-Replace Output files = \"" + value.toStdString() + "\"");
         setSetting(kMain, QStringLiteral("Auto-Replace Output files"), value);
         writeExistingOutput();
+        EXPECT_TRUE(endedWith(runFromSettings(), 0));
+        writeExistingOutput();
 
-        const CliResult result = runFromSettings();
+        const CliResult result = runFromSettings(false, false);
 
         ASSERT_TRUE(endedWith(result, 1));
         EXPECT_TRUE(hasLines(
@@ -317,11 +321,9 @@ TEST_F(DamagedSettings, AreReportedAndLeftAsTheyWere)
     EXPECT_EQ(fileBytes(settingsFile()), damaged);
 }
 
-// Bug (pelgro-cli, SettingsOverlay): the run reads a private copy of the settings file, and
-// the error log then names that copy ("The settings file "/tmp/PELGRO-xxxxxx/PELGRO/
-// PELGRO.ini" is damaged."), a file that is gone when the user looks for it, instead of the
-// user's own file.
-TEST_F(DamagedSettings, DISABLED_TheLogNamesTheUsersOwnFile)
+// The run reads a private copy of the settings file; the report must still name the user's
+// own file, not the copy that is gone when the user looks for it.
+TEST_F(DamagedSettings, TheLogNamesTheUsersOwnFile)
 {
     const CliResult result = runFromSettings();
 

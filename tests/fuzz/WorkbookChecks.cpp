@@ -14,20 +14,9 @@ namespace {
 
 constexpr int kCellsToConvert = 20000;
 
-// Known bug, reported: Value::toText on a date whose serial is not finite or beyond the range
-// of a 64-bit day count converts it to an integer that cannot hold it (undefined behaviour
-// in dateToText). The readers now keep such numbers as numbers, but grids can hold them.
-// Until that is fixed the targets do not ask for the text of those dates, so that they can
-// go on finding other faults; known-bugs/ keeps an input that shows it. Delete with the fix.
-bool textIsSafe(const Value& value)
-{
-    static const bool showKnownBugs = qEnvironmentVariableIsSet("PELGRO_FUZZ_KNOWN_BUGS");
-    return showKnownBugs || !value.isDate() || std::fabs(value.dateSerial()) < 9.0e18;
-}
-
 QString textOf(const Value& value)
 {
-    return textIsSafe(value) ? value.toText() : QString();
+    return value.toText();
 }
 
 bool countsAsNumeric(const Value& value)

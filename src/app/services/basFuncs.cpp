@@ -74,6 +74,10 @@ bool CanWriteFile(const QString& path)
     if (before.isSymLink() && !before.exists())
         return false;
     const bool existed = before.exists();
+    // The output is saved through a temporary file beside it: an existing file in a folder
+    // that takes no new files cannot be replaced either.
+    if (existed && !QFileInfo(before.absolutePath()).isWritable())
+        return false;
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         file.close();

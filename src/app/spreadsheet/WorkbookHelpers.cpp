@@ -4,6 +4,7 @@
 #include "app/services/basFuncs.h"
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
+#include "app/DisplayPaths.h"
 #include "app/MailSwitch.h"
 #include "support/AppError.h"
 #include "SpreadsheetApp.h"
@@ -32,7 +33,7 @@ void CheckSheetExists(const Workbook& workbook)
     } catch (const AppError& e) {
         if (e.number() == ErrorNumber::SubscriptOutOfRange) {
             const QString text = QStringLiteral("No \"data\" sheet found in file ")
-                                 + ShortenFolderPath(workbook.path(), true) + workbook.name();
+                                 + displayFolderPath(workbook.path(), true) + workbook.name();
             basGeneral::ShowMessageBox(text, {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
             raiseCancelled();
         }
