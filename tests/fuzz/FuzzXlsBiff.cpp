@@ -7,10 +7,8 @@
 #include <gsf/gsf.h>
 
 #include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookFormatError.h"
 #include "app/spreadsheet/xls/XlsReader.h"
 #include "FuzzSupport.h"
-#include "support/AppError.h"
 #include "WorkbookChecks.h"
 
 namespace {
@@ -49,14 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const char* streamName = (data[0] & 1) ? "Book" : "Workbook";
     const QByteArray file = compoundFile(streamName, data + 1, size - 1);
-    std::unique_ptr<Workbook> workbook;
-    try {
-        workbook = readXls(file);
-    } catch (const WorkbookFormatError&) {
-        return 0;
-    } catch (const AppError&) {
-        return 0;
-    }
-    fuzz::useLikeTheEngine(*workbook);
+    fuzz::readAndUseLikeTheEngine([&] { return readXls(file); });
     return 0;
 }

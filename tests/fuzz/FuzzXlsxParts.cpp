@@ -8,11 +8,9 @@
 #include <QList>
 
 #include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookFormatError.h"
 #include "app/spreadsheet/xlsx/XlsxReader.h"
 #include "FuzzSupport.h"
 #include "StoredZip.h"
-#include "support/AppError.h"
 #include "WorkbookChecks.h"
 
 namespace {
@@ -86,14 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {"xl/sharedStrings.xml", part(1, kSharedStrings)},
         {"xl/styles.xml", part(2, kStyles)},
     });
-    std::unique_ptr<Workbook> workbook;
-    try {
-        workbook = readXlsx(package);
-    } catch (const WorkbookFormatError&) {
-        return 0;
-    } catch (const AppError&) {
-        return 0;
-    }
-    fuzz::useLikeTheEngine(*workbook);
+    fuzz::readAndUseLikeTheEngine([&] { return readXlsx(package); });
     return 0;
 }

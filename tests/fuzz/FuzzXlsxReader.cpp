@@ -3,10 +3,8 @@
 #include <cstdint>
 
 #include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookFormatError.h"
 #include "app/spreadsheet/xlsx/XlsxReader.h"
 #include "FuzzSupport.h"
-#include "support/AppError.h"
 #include "WorkbookChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -14,14 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace pelgro;
     fuzz::prepareEnvironment();
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    std::unique_ptr<Workbook> workbook;
-    try {
-        workbook = readXlsx(bytes);
-    } catch (const WorkbookFormatError&) {
-        return 0;
-    } catch (const AppError&) {
-        return 0;
-    }
-    fuzz::useLikeTheEngine(*workbook);
+    fuzz::readAndUseLikeTheEngine([&] { return readXlsx(bytes); });
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/WorkbookFormatError.h"
 #include "app/spreadsheet/WorkbookHelpers.h"
 #include "FuzzSupport.h"
 #include "support/AppError.h"
@@ -135,6 +136,19 @@ void checkHeaderWalk(const Workbook& workbook)
             fuzzFailure(QStringLiteral(
                 "a workbook without a \"data\" sheet was not reported exactly once"));
     }
+}
+
+void readAndUseLikeTheEngine(const std::function<std::unique_ptr<Workbook>()>& read)
+{
+    std::unique_ptr<Workbook> workbook;
+    try {
+        workbook = read();
+    } catch (const WorkbookFormatError&) {
+        return;
+    } catch (const AppError&) {
+        return;
+    }
+    useLikeTheEngine(*workbook);
 }
 
 } // namespace pelgro::fuzz

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 namespace pelgro {
 class Workbook;
 }
@@ -11,6 +14,10 @@ namespace pelgro::fuzz {
 // without a location is placed in the scratch folder first, as readWorkbookFile would
 // place it beside its file (the messages name that folder, which must exist).
 void useLikeTheEngine(Workbook& workbook);
+
+// Runs a reader on fuzzed bytes: a refusal (WorkbookFormatError, AppError) is a good answer,
+// a workbook that was read is then used as the engine would use it.
+void readAndUseLikeTheEngine(const std::function<std::unique_ptr<Workbook>()>& read);
 
 // Runs GetHeaderRow and GetLastRow on the workbook and checks their results against their
 // contracts: a workbook without a "data" sheet ends in error 17 after one message; otherwise
