@@ -17,30 +17,6 @@ namespace {
 
 const QString kFileError = QStringLiteral("An error occurred while processing the file ");
 const QString kFileEvent = QStringLiteral("Error while processing file ");
-const QString kSampleProblem = QStringLiteral(
-    "Problems occurred when opening a file to use as a sample for format settings. Please double "
-    "click the folder or parent-folder you want to process, and make sure it has the files with a "
-    "correct format in them.");
-const QStringList kOutputProblem = {
-    QStringLiteral("Please specify a valid filename for the output file. "),
-    QStringLiteral("(File could be in use)."),
-};
-
-// The lines, each whole, in this order (other lines may come between them).
-::testing::AssertionResult hasLines(const QString& text, const QStringList& lines)
-{
-    const QStringList got = text.split(QLatin1Char('\n'));
-    qsizetype at = 0;
-    for (const QString& line : lines) {
-        const qsizetype found = got.indexOf(line, at);
-        if (found < 0)
-            return ::testing::AssertionFailure()
-                   << "missing line \"" << line.toStdString() << "\" in:\n"
-                   << text.toStdString();
-        at = found + 1;
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // The log line that names the file also gives the cause.
 ::testing::AssertionResult logNames(const QString& log, const QString& entry, const QString& cause)

@@ -166,4 +166,28 @@ QString CliFixture::logText() const
     return ::testing::AssertionSuccess();
 }
 
+const QString kSampleProblem = QStringLiteral(
+    "Problems occurred when opening a file to use as a sample for format settings. Please double "
+    "click the folder or parent-folder you want to process, and make sure it has the files with a "
+    "correct format in them.");
+const QStringList kOutputProblem = {
+    QStringLiteral("Please specify a valid filename for the output file. "),
+    QStringLiteral("(File could be in use)."),
+};
+
+::testing::AssertionResult hasLines(const QString& text, const QStringList& lines)
+{
+    const QStringList got = text.split(QLatin1Char('\n'));
+    qsizetype at = 0;
+    for (const QString& line : lines) {
+        const qsizetype found = got.indexOf(line, at);
+        if (found < 0)
+            return ::testing::AssertionFailure()
+                   << "missing line \"" << line.left(300).toStdString() << "\" in:\n"
+                   << text.left(3000).toStdString();
+        at = found + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace pelgro::testing

@@ -57,4 +57,11 @@ protected:
 // Checks that a run ended by itself, without a crash, with this exit status.
 ::testing::AssertionResult endedWith(const CliResult& result, int exitCode);
 
+// The texts of the messages these tables expect most often.
+extern const QString kSampleProblem;
+extern const QStringList kOutputProblem;
+
+// The lines, each whole, in this order (other lines may come between them).
+::testing::AssertionResult hasLines(const QString& text, const QStringList& lines);
+
 } // namespace pelgro::testing
