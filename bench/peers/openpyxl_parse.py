@@ -5,24 +5,11 @@ its fastest mode (read-only, cached values) and walks every cell of the "data" s
 Usage: openpyxl_parse.py FOLDER        (every file of every immediate sub-folder)
 Prints one line: files=... cells=... seconds=...
 """
-import os
 import sys
 import time
 
 import openpyxl
-
-
-def sorted_names(names):
-    return sorted((n for n in names if not n.startswith(".")), key=lambda n: (n.lower(), n))
-
-
-def screen_files(folder):
-    for sub in sorted_names(os.listdir(folder)):
-        path = os.path.join(folder, sub)
-        if os.path.isdir(path):
-            for name in sorted_names(os.listdir(path)):
-                if os.path.isfile(os.path.join(path, name)):
-                    yield os.path.join(path, name)
+from screen_layout import screen_files
 
 
 def main():

@@ -20,30 +20,11 @@ import sys
 import pandas as pd
 import pandas.compat._optional as _optional
 
+from screen_layout import HEADER_MAP, ID_COLUMNS, screen_files
+
 # Debian 12 ships xlrd 1.2, which reads .xls perfectly well; pandas 1.5 only asks for 2.x
 # because 2.x dropped .xlsx support.
 _optional.VERSIONS["xlrd"] = "1.2.0"
-
-HEADER_MAP = {
-    "cell plate #": "plate_96",
-    "cell plate wells ##": "well_96",
-    "compound id": "chem_id",
-    "compound #": "chem_num",
-}
-ID_COLUMNS = ["screen_num", "row_num", "vic_num", "plate_384", "well_384", "plate_id"]
-
-
-def sorted_names(names):
-    return sorted((n for n in names if not n.startswith(".")), key=lambda n: (n.lower(), n))
-
-
-def screen_files(folder):
-    for sub in sorted_names(os.listdir(folder)):
-        path = os.path.join(folder, sub)
-        if os.path.isdir(path):
-            for name in sorted_names(os.listdir(path)):
-                if os.path.isfile(os.path.join(path, name)):
-                    yield os.path.join(path, name)
 
 
 def as_text(v):

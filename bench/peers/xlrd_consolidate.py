@@ -24,13 +24,7 @@ import sys
 
 import xlrd
 
-HEADER_MAP = {
-    "cell plate #": "plate_96",
-    "cell plate wells ##": "well_96",
-    "compound id": "chem_id",
-    "compound #": "chem_num",
-}
-ID_COLUMNS = ["screen_num", "row_num", "vic_num", "plate_384", "well_384", "plate_id"]
+from screen_layout import HEADER_MAP, ID_COLUMNS, sub_folder_files
 
 OPTIONS = None  # set in each process: (keys, output_columns, data_column)
 
@@ -39,19 +33,12 @@ class RunError(Exception):
     pass
 
 
-def name_order(names):
-    return sorted((n for n in names if not n.startswith(".")), key=lambda n: (n.lower(), n))
-
-
 def list_files(folder):
-    subs = [os.path.join(folder, n) for n in name_order(os.listdir(folder))
-            if os.path.isdir(os.path.join(folder, n))]
     files = []
-    for sub in subs:
-        names = [n for n in name_order(os.listdir(sub)) if os.path.isfile(os.path.join(sub, n))]
+    for sub, names in sub_folder_files(folder):
         if not names:
             raise RunError('The sub-folder "%s" is empty.' % os.path.basename(sub))
-        files.extend(os.path.join(sub, n) for n in names)
+        files.extend(names)
     return files
 
 
