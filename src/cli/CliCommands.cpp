@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <QThread>
+
 #include "app/MailSwitch.h"
 #include "app/errors/clsAppLog.h"
 #include "app/services/basFuncs.h"
@@ -15,8 +17,6 @@
 #include "SettingsOverlay.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"
-
-#include <QThread>
 
 namespace pelgro::cli {
 

@@ -32,12 +32,8 @@ std::unique_ptr<Workbook> WorkbookReadAhead::take(int index)
     Result result;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return ready_.count(index) != 0 || workers_.empty(); });
+        changed_.wait(lock, [&] { return ready_.count(index) != 0; });
         auto it = ready_.find(index);
-        if (it == ready_.end()) {
-            lock.unlock();
-            return readWorkbookFile(paths_.value(index));
-        }
         result = std::move(it->second);
         ready_.erase(it);
         nextToTake_ = index + 1;

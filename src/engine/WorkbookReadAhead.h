@@ -26,8 +26,8 @@ public:
     WorkbookReadAhead(const WorkbookReadAhead&) = delete;
     WorkbookReadAhead& operator=(const WorkbookReadAhead&) = delete;
 
-    // The workbook read from paths[index] (indexes are taken in increasing order), or the
-    // error reading it raised.
+    // The workbook read from paths[index] (indexes are taken in increasing order, each one
+    // of the paths given), or the error reading it raised.
     std::unique_ptr<Workbook> take(int index);
 
 private:

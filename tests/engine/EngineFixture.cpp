@@ -75,6 +75,19 @@ void EngineTest::setFilesMode()
 
 bool EngineTest::runFolder(const QString& relativeFolder)
 {
+    return run(path(relativeFolder), {});
+}
+
+bool EngineTest::runFiles(const QStringList& relativeFiles)
+{
+    QStringList files;
+    for (const QString& file : relativeFiles)
+        files.append(path(file));
+    return run(QFileInfo(files.first()).absolutePath(), files);
+}
+
+bool EngineTest::run(const QString& folder, const QStringList& files)
+{
     if (!pending.empty()) {
         writeWorkbooks(pending);
         pending.clear();
@@ -84,35 +97,13 @@ bool EngineTest::runFolder(const QString& relativeFolder)
     if (beforeRun)
         beforeRun(engine);
     try {
-        engine.ProcessFolders(path(relativeFolder), {});
+        engine.ProcessFolders(folder, files);
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), ErrorNumber::Cancelled);
         EXPECT_FALSE(engine.Running());
         return false;
     }
     EXPECT_FALSE(engine.Running());
-    return true;
-}
-
-bool EngineTest::runFiles(const QStringList& relativeFiles)
-{
-    if (!pending.empty()) {
-        writeWorkbooks(pending);
-        pending.clear();
-    }
-    QStringList files;
-    for (const QString& file : relativeFiles)
-        files.append(path(file));
-    clsPELGRO engine(&events);
-    engine.setReadAheadJobs(jobs);
-    if (beforeRun)
-        beforeRun(engine);
-    try {
-        engine.ProcessFolders(QFileInfo(files.first()).absolutePath(), files);
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.number(), ErrorNumber::Cancelled);
-        return false;
-    }
     return true;
 }
 

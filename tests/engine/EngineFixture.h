@@ -59,6 +59,7 @@ protected:
     // Runs the engine; true when ProcessFolders returned normally, false on error 17.
     bool runFolder(const QString& relativeFolder = QStringLiteral("screen"));
     bool runFiles(const QStringList& relativeFiles);
+    bool run(const QString& folder, const QStringList& files);
 
     Grid output() const { return readSheetTexts(outputPath()); }
     QString logText() const;
