@@ -14,7 +14,7 @@ packages=(
   libgsf-1-dev
   libzip-dev
   libexpat1-dev
-  libxlsxwriter-dev
+  zlib1g-dev
   libcurl4-openssl-dev
   libgtest-dev
   libgmock-dev

@@ -1,5 +1,7 @@
 #include "clsPELGRO.h"
 
+#include <algorithm>
+
 #include "app/DisplayPaths.h"
 #include "app/FolderListing.h"
 #include "app/MailSwitch.h"
@@ -194,7 +196,8 @@ void clsPELGRO::Impl::StartReadAhead(const std::vector<QStringList>& lists)
 
 void clsPELGRO::Impl::SaveOutput()
 {
-    mwbOutput->saveAs(basSettings::GetOutputFilePath());
+    // The save may use as many processors as the reading did.
+    mwbOutput->saveAs(basSettings::GetOutputFilePath(), std::max(1, readAheadJobs));
     mxlApp->close(mwbOutput);
     mwsOutput = nullptr;
     mwbOutput = nullptr;

@@ -79,9 +79,9 @@ void Workbook::setLocation(QString folder, QString name)
     name_ = std::move(name);
 }
 
-void Workbook::saveAs(const QString& path)
+void Workbook::saveAs(const QString& path, int threads)
 {
-    saveWorkbookFile(*this, path);
+    saveWorkbookFile(*this, path, threads);
     const clsFileSys fs;
     setLocation(fs.GetFilePath(path, false), fs.GetFileTitle(path, false));
 }

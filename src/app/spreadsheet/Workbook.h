@@ -39,7 +39,8 @@ public:
 
     // Writes the workbook in the format its extension names (.xls BIFF8, anything else
     // .xlsx), replacing an existing file atomically; then the workbook lives at the path.
-    void saveAs(const QString& path);
+    // threads: how many processors an .xlsx save may use; the file is the same for any.
+    void saveAs(const QString& path, int threads = 1);
 
     // Where the workbook lives: folder without a trailing separator, name with extension.
     void setLocation(QString folder, QString name);

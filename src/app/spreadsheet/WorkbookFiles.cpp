@@ -101,7 +101,7 @@ std::unique_ptr<Workbook> readWorkbookBytes(const QByteArray& bytes, const QStri
     return workbook;
 }
 
-void saveWorkbookFile(const Workbook& workbook, const QString& path)
+void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads)
 {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
@@ -124,7 +124,7 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path)
         if (endsWithXls(path))
             writeXls(workbook, tempPath);
         else
-            writeXlsx(workbook, tempPath);
+            writeXlsx(workbook, tempPath, threads);
     } catch (const WorkbookFormatError& e) {
         failWrite(path, e.cause());
     }

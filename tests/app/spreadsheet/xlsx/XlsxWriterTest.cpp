@@ -1,10 +1,13 @@
 #include "app/spreadsheet/xlsx/XlsxWriter.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <string_view>
 #include <limits>
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -175,7 +178,7 @@ bool usesEscapes(const char* ref)
 }
 
 // openpyxl shows what a file holds without recalculating: numbers as int or float, dates as
-// datetime (by their number format), error cells as the formula that is the error constant.
+// datetime (by their number format), error values as error cells.
 TEST_F(XlsxWriterTest, OpenpyxlReadsTheSameValuesAndTypes)
 {
     const QString out = run(QStringLiteral(PELGRO_XLSX_PYTHON),
@@ -219,8 +222,8 @@ TEST_F(XlsxWriterTest, OpenpyxlReadsTheSameValuesAndTypes)
             break;
         case ValueType::Error:
             EXPECT_EQ(got.toString(), cellErrorText(value.error()));
-            EXPECT_EQ(o.value(QStringLiteral("formula")).toString(),
-                      QLatin1Char('=') + cellErrorText(value.error()));
+            EXPECT_EQ(o.value(QStringLiteral("data_type")).toString(), QStringLiteral("e"));
+            EXPECT_TRUE(o.value(QStringLiteral("formula")).isNull());
             break;
         default:
             ADD_FAILURE() << "unexpected kind of value";
@@ -385,15 +388,119 @@ TEST_F(XlsxWriterTest, RefusesTextLongerThanACellHolds)
     EXPECT_EQ(readXlsx(readFile(path("fits.xlsx")))->worksheet(1).cell(1, 1).text().size(), 32767);
 }
 
-TEST_F(XlsxWriterTest, ReportsTheLibraryErrorWhenTheFileCannotBeCreated)
+TEST_F(XlsxWriterTest, ReportsTheCauseWhenTheFileCannotBeCreated)
 {
     QDir(dir_.path()).mkdir(QStringLiteral("folder.xlsx"));
     try {
         writeXlsx(*sampleWorkbook(), path("folder.xlsx"));
         ADD_FAILURE() << "wrote over a folder";
     } catch (const WorkbookFormatError& e) {
-        EXPECT_TRUE(e.cause().contains(QStringLiteral("Error creating output xlsx file")))
+        EXPECT_TRUE(e.cause().startsWith(QStringLiteral("the file cannot be created (")))
             << e.cause().toStdString();
+    }
+}
+
+// A grid of many blocks: numbers, texts and gaps, some rows wider than others.
+std::unique_ptr<Workbook> bigWorkbook()
+{
+    auto workbook = std::make_unique<Workbook>();
+    Worksheet& sheet = workbook->addWorksheet(QStringLiteral("grid"));
+    for (int r = 1; r <= 12000; ++r) {
+        sheet.setCell(r, 1, r);
+        sheet.setCell(r, 2, QStringLiteral("W%1").arg(r % 384));
+        if (r % 7 != 0)
+            sheet.setCell(r, 3, r / 3.0);
+        if (r % 1000 == 0)
+            sheet.setCell(r, 9, u("wide \xce\xa9"));
+    }
+    return workbook;
+}
+
+QByteArray fileBytes(const QString& file)
+{
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+// Blocks formed and compressed on several threads join into the same file as on one, and
+// every checksum of the package holds.
+TEST_F(XlsxWriterTest, ManyThreadsWriteTheSameFileAsOne)
+{
+    const auto workbook = bigWorkbook();
+    writeXlsx(*workbook, path("one.xlsx"), 1);
+    writeXlsx(*workbook, path("eight.xlsx"), 8);
+    EXPECT_EQ(fileBytes(path("one.xlsx")), fileBytes(path("eight.xlsx")));
+
+    const QString check =
+        run(QStringLiteral(PELGRO_XLSX_PYTHON),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).testzip())"),
+             path("eight.xlsx")});
+    EXPECT_EQ(check.trimmed(), QStringLiteral("None"));
+
+    const auto back = readXlsx(readFile(path("eight.xlsx")));
+    const Worksheet& sheet = back->worksheet(1);
+    ASSERT_EQ(sheet.lastUsedRow(), 12000);
+    for (int r : {1, 7, 4095, 4096, 6000, 11999, 12000}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(sheet.cell(r, 1), Value(r));
+        EXPECT_EQ(sheet.cell(r, 2), Value(QStringLiteral("W%1").arg(r % 384)));
+        EXPECT_EQ(sheet.cell(r, 3), r % 7 != 0 ? Value(r / 3.0) : Value());
+        EXPECT_EQ(sheet.cell(r, 9), r % 1000 == 0 ? Value(u("wide \xce\xa9")) : Value());
+    }
+}
+
+// Every double reads back bit for bit, in our reader and in openpyxl.
+TEST_F(XlsxWriterTest, NumbersReadBackExactly)
+{
+    const double numbers[] = {0.1 + 0.2,
+                              1.0 / 3.0,
+                              2.0 / 3.0,
+                              1e-300,
+                              5e-324,
+                              std::numeric_limits<double>::max(),
+                              123456789012345678.0,
+                              -0.000123456789,
+                              1e21,
+                              0.634};
+    Workbook workbook;
+    Worksheet& sheet = workbook.addWorksheet(QStringLiteral("n"));
+    for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i)
+        sheet.setCell(i + 1, 1, numbers[i]);
+    writeXlsx(workbook, path("numbers.xlsx"));
+
+    const auto back = readXlsx(readFile(path("numbers.xlsx")));
+    const QString python =
+        run(QStringLiteral(PELGRO_XLSX_PYTHON),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, openpyxl\n"
+                            "for r in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():\n"
+                            "    print(float(r[0].value).hex())"),
+             path("numbers.xlsx")});
+    const QStringList hex = python.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(hex.size(), static_cast<qsizetype>(std::size(numbers)));
+    for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back->worksheet(1).cell(i + 1, 1).number(), numbers[i]);
+        EXPECT_EQ(std::strtod(hex[i].toLatin1().constData(), nullptr), numbers[i]);
+    }
+}
+
+// With the blocks spread over threads, the cell named is still the first that fails.
+TEST_F(XlsxWriterTest, NamesTheFirstCellThatCannotBeWrittenWhateverTheThreads)
+{
+    const auto workbook = bigWorkbook();
+    workbook->worksheet(1).setCell(9000, 2, QString(40000, QLatin1Char('x')));
+    workbook->worksheet(1).setCell(11000, 2, Value::array({Value(1)}));
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        try {
+            writeXlsx(*workbook, path("fails.xlsx"), threads);
+            ADD_FAILURE() << "wrote a cell no cell can hold";
+        } catch (const WorkbookFormatError& e) {
+            EXPECT_TRUE(e.cause().contains(QStringLiteral("B9000"))) << e.cause().toStdString();
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Prints every non-empty cell of an .xlsx as openpyxl reads it, one JSON object a line:
-{"sheet", "cell", "type", "value", "formula"}. type is the Python type of the cached value
-(str, int, float, bool, datetime); formula is the formula text when the cell has one.
+{"sheet", "cell", "type", "data_type", "value", "formula"}. type is the Python type of the cached
+value (str, int, float, bool, datetime); data_type is openpyxl's cell type ("n", "s", "b", "e",
+"d", "f"); formula is the formula text when the cell has one.
 
 Usage: dump_with_openpyxl.py FILE
 """
@@ -28,7 +29,8 @@ def main(path):
                 other = formulas[ws.title][cell.coordinate]
                 formula = other.value if other.data_type == "f" else None
                 print(json.dumps({"sheet": ws.title, "cell": cell.coordinate,
-                                  "type": type(cell.value).__name__, "value": value,
+                                  "type": type(cell.value).__name__,
+                                  "data_type": cell.data_type, "value": value,
                                   "formula": formula}, ensure_ascii=False))
     return 0
 

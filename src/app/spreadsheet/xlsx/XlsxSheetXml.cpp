@@ -1,0 +1,202 @@
+#include "XlsxSheetXml.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "../Worksheet.h"
+#include "../WorkbookFormatError.h"
+#include "CellReference.h"
+#include "XlsxText.h"
+#include "XmlTextWriter.h"
+
+namespace pelgro::xlsx {
+
+namespace {
+
+constexpr qsizetype kMaxTextLength = 32767;
+// About 16,000 cells, well under a megabyte of XML: enough to keep the threads busy,
+// small enough that the blocks in flight stay a few megabytes.
+constexpr int kCellsPerBlock = 16384;
+
+std::string columnName(int column)
+{
+    std::string name;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return name;
+}
+
+void appendInt(std::string& out, long long value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// The shortest digits that read back to the same double; the exponent as Excel writes it.
+void appendDouble(std::string& out, double value)
+{
+    char digits[32];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    std::replace(digits, end, 'e', 'E');
+    out.append(digits, end);
+}
+
+// Text that reads like the `_xHHHH_` escape is protected so that it reads back as written;
+// the search first, since such text is rare.
+void appendCellText(std::string& out, const QString& text)
+{
+    if (text.contains(QLatin1String("_x")))
+        appendXmlText(out, protectLiteralEscapes(text));
+    else
+        appendXmlText(out, text);
+}
+
+// Empty text is no cell at all, as in the application.
+bool isWritten(const Value& value)
+{
+    return !value.isEmpty() && !(value.isText() && value.text().isEmpty());
+}
+
+} // namespace
+
+SheetXml::SheetXml(const Worksheet& sheet, bool selected)
+    : sheet_(sheet)
+    , selected_(selected)
+{
+    if (sheet.storedRowCount() > Worksheet::kMaxRows)
+        fail(QStringLiteral("it has more than %1 rows.").arg(Worksheet::kMaxRows));
+    int minRow = 0, maxRow = 0, minColumn = 0, maxColumn = 0;
+    for (int r = 1; r <= sheet.storedRowCount(); ++r) {
+        const std::vector<Value>& cells = sheet.rowCells(r);
+        if (cells.size() > static_cast<std::size_t>(Worksheet::kMaxColumns))
+            fail(QStringLiteral("row %1 has more than %2 columns.")
+                     .arg(r)
+                     .arg(Worksheet::kMaxColumns));
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (!isWritten(cells[c]))
+                continue;
+            const int column = static_cast<int>(c) + 1;
+            if (minRow == 0)
+                minRow = r;
+            maxRow = r;
+            minColumn = minColumn == 0 ? column : std::min(minColumn, column);
+            maxColumn = std::max(maxColumn, column);
+        }
+    }
+    for (int c = 1; c <= maxColumn; ++c)
+        columnNames_.push_back(columnName(c));
+    if (minRow == 0) {
+        dimension_ = "A1";
+    } else {
+        dimension_ = columnNames_[static_cast<std::size_t>(minColumn - 1)] + std::to_string(minRow);
+        if (minRow != maxRow || minColumn != maxColumn)
+            dimension_ += ":" + columnNames_[static_cast<std::size_t>(maxColumn - 1)] +
+                          std::to_string(maxRow);
+    }
+    rowsPerBlock_ = std::max(1, kCellsPerBlock / std::max(1, maxColumn));
+    const int rows = maxRow;
+    blockCount_ = std::max(1, (rows + rowsPerBlock_ - 1) / rowsPerBlock_);
+}
+
+void SheetXml::appendBlock(int index, std::string& out) const
+{
+    if (index == 0)
+        appendHead(out);
+    const int first = index * rowsPerBlock_ + 1;
+    const int last = std::min(sheet_.storedRowCount(), first + rowsPerBlock_ - 1);
+    for (int r = first; r <= last; ++r)
+        appendRow(r, out);
+    if (index == blockCount_ - 1)
+        out.append(
+            "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+            "header=\"0.3\" footer=\"0.3\"/></worksheet>");
+}
+
+void SheetXml::appendHead(std::string& out) const
+{
+    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+               "<dimension ref=\"");
+    out.append(dimension_);
+    out.append(selected_ ? "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/>"
+                         : "\"/><sheetViews><sheetView workbookViewId=\"0\"/>");
+    out.append("</sheetViews><sheetFormatPr defaultRowHeight=\"15\"/><sheetData>");
+}
+
+void SheetXml::appendRow(int row, std::string& out) const
+{
+    const std::vector<Value>& cells = sheet_.rowCells(row);
+    bool open = false;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const Value& value = cells[c];
+        if (!isWritten(value))
+            continue;
+        const ValueType type = value.type();
+        if (!open) {
+            out.append("<row r=\"");
+            appendInt(out, row);
+            out.append("\">");
+            open = true;
+        }
+        out.append("<c r=\"");
+        out.append(columnNames_[c]);
+        appendInt(out, row);
+        switch (type) {
+        case ValueType::Number:
+        case ValueType::Date: {
+            const double number = type == ValueType::Number ? value.number() : value.dateSerial();
+            // Not-a-number and infinities have no form in the file; they are what #NUM! means.
+            if (!std::isfinite(number)) {
+                out.append("\" t=\"e\"><v>#NUM!</v></c>");
+                break;
+            }
+            if (type == ValueType::Date)
+                out.append(number == std::floor(number) ? "\" s=\"1" : "\" s=\"2");
+            out.append("\"><v>");
+            appendDouble(out, number);
+            out.append("</v></c>");
+            break;
+        }
+        case ValueType::Text: {
+            const QString& text = value.text();
+            if (text.size() > kMaxTextLength)
+                fail(QStringLiteral(
+                         "the text in the cell %1 has %2 characters; a cell holds at most 32,767.")
+                         .arg(cellReferenceText(row, static_cast<int>(c) + 1))
+                         .arg(text.size()));
+            out.append(needsSpacePreserved(text)
+                           ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                           : "\" t=\"inlineStr\"><is><t>");
+            appendCellText(out, text);
+            out.append("</t></is></c>");
+            break;
+        }
+        case ValueType::Boolean:
+            out.append(value.boolean() ? "\" t=\"b\"><v>1</v></c>" : "\" t=\"b\"><v>0</v></c>");
+            break;
+        case ValueType::Error:
+            out.append("\" t=\"e\"><v>");
+            out.append(cellErrorText(value.error()).toStdString());
+            out.append("</v></c>");
+            break;
+        case ValueType::Array:
+            fail(QStringLiteral("the cell %1 holds a list of values, which a cell cannot hold.")
+                     .arg(cellReferenceText(row, static_cast<int>(c) + 1)));
+        case ValueType::Empty:
+            break;
+        }
+    }
+    if (open)
+        out.append("</row>");
+}
+
+void SheetXml::fail(const QString& what) const
+{
+    throw WorkbookFormatError(
+        QStringLiteral("the sheet \"%1\" cannot be saved: %2").arg(sheet_.name(), what));
+}
+
+} // namespace pelgro::xlsx
