@@ -26,10 +26,11 @@ STRUCTURE = {
 
 
 class Tool:
-    def __init__(self, name, argv, output=None, runs=None, note=None):
+    def __init__(self, name, argv, output=None, runs=None, note=None, floor=False):
         self.name = name
         self.argv = argv
         self.output = output
+        self.floor = floor  # a parse floor: prints the cells it walked
         self.runs = runs  # None: as many as the table's rounds
         self.note = note
         self.samples = []  # (wall, cpu, peak KiB)
@@ -152,15 +153,20 @@ def main():
     floor = os.path.join(bindir, "parse_floor")
     peers = os.path.join(HERE, "peers")
 
-    def out(name):
-        return os.path.join(outdir, name + ".xlsx")
+    def out(name, ext=".xlsx"):
+        return os.path.join(outdir, name + ext)
 
-    def pelgro(n):
-        return Tool("pelgro-cli --jobs %d" % n,
+    def pelgro(n, ext=".xlsx"):
+        name = "pelgro-cli --jobs %d" % n + (", .xls output" if ext == ".xls" else "")
+        return Tool(name,
                     [cli, "run", "--folder", corpus] + structure_args(
                         "--key", "--output-column", "--data-column")
-                    + ["--output", out("pelgro-j%d" % n), "--yes", "--quiet", "--jobs", str(n)],
-                    output=out("pelgro-j%d" % n))
+                    + ["--output", out("pelgro-j%d" % n, ext), "--yes", "--quiet",
+                       "--jobs", str(n)],
+                    output=out("pelgro-j%d" % n, ext))
+
+    def floor_tool(name, threads, folder):
+        return Tool(name, [floor, "--threads", str(threads), folder], floor=True)
 
     def xlrd(n):
         name = "xlrd loop" if n == 1 else "xlrd loop, %d processes" % n
@@ -172,8 +178,10 @@ def main():
     tools = [
         pelgro(1),
         pelgro(jobs),
-        Tool("parse_floor, 1 thread", [floor, "--threads", "1", corpus]),
-        Tool("parse_floor, %d threads" % jobs, [floor, "--threads", str(jobs), corpus]),
+        pelgro(1, ".xls"),
+        pelgro(jobs, ".xls"),
+        floor_tool("parse_floor, 1 thread", 1, corpus),
+        floor_tool("parse_floor, %d threads" % jobs, jobs, corpus),
         xlrd(1),
         xlrd(jobs),
         Tool("pandas script",
@@ -181,10 +189,10 @@ def main():
              + structure_args("--key", "--output-column", "--data-column")
              + ["--output", out("pandas")],
              output=out("pandas"), runs=1 if args.preset == "large" else None),
-        Tool("parse_floor .xlsx, 1 thread", [floor, "--threads", "1", corpus_xlsx]),
-        Tool("parse_floor .xlsx, %d threads" % jobs, [floor, "--threads", str(jobs), corpus_xlsx]),
+        floor_tool("parse_floor .xlsx, 1 thread", 1, corpus_xlsx),
+        floor_tool("parse_floor .xlsx, %d threads" % jobs, jobs, corpus_xlsx),
         Tool("openpyxl parse .xlsx", [PYTHON, os.path.join(peers, "openpyxl_parse.py"),
-                                      corpus_xlsx]),
+                                      corpus_xlsx], floor=True),
     ]
     for i, t in enumerate(tools):
         t.slug = "%02d" % i
@@ -205,14 +213,15 @@ def main():
         if t.output and not t.failure:
             t.check = (compare(reference.output, t.output) if not reference.failure
                        else "not checked: no reference output")
-    for t in (tools[2], tools[3], tools[7], tools[8], tools[9]):
-        if not t.failure:
+    for t in tools:
+        if t.floor and not t.failure:
             t.check = "%s cells" % format(floor_cells(t), ",")
-    ours, theirs = tools[7], tools[9]
-    if ours.samples and theirs.samples:
-        factor = median([s[0] for s in theirs.samples]) / median([s[0] for s in ours.samples])
-        theirs.check += "; ours (1 thread) %.1fx faster (target >= 10x)" % factor
     reference.check = "reference output"
+    by_name = {t.name: t for t in tools}
+
+    def wall_of(name):
+        t = by_name[name]
+        return median([s[0] for s in t.samples]) if t.samples else float("nan")
 
     files, size = corpus_summary(corpus)
     print()
@@ -247,6 +256,23 @@ def main():
     print("below 1 PELGRO is faster than that peer, above 1 the floor is faster than PELGRO.")
     print("peak MiB: the largest resident set of the process or of any one of its children.")
     print("outputs and logs: %s" % outdir)
+
+    # The targets, as ratios of walls measured in this one run.
+    j1_name, jn_name = tools[0].name, tools[1].name
+    targets = [
+        ("--jobs 1 / parse floor (1 thread)", wall_of(j1_name) / wall_of("parse_floor, 1 thread"),
+         "<=", 1.5),
+        ("pandas / --jobs 1", wall_of("pandas script") / wall_of(j1_name), ">=", 30),
+        ("pandas / --jobs %d" % jobs, wall_of("pandas script") / wall_of(jn_name), ">=", 100),
+        ("--jobs 1 / --jobs %d" % jobs, wall_of(j1_name) / wall_of(jn_name), ">=", 4),
+        ("openpyxl / our .xlsx reader (1 thread)",
+         wall_of("openpyxl parse .xlsx") / wall_of("parse_floor .xlsx, 1 thread"), ">=", 10),
+    ]
+    print()
+    print("%-40s %8s  %s" % ("target (.xlsx output)", "measured", "wanted"))
+    for name, value, op, wanted in targets:
+        met = value <= wanted if op == "<=" else value >= wanted
+        print("%-40s %8.2f  %s %g  %s" % (name, value, op, wanted, "met" if met else "NOT met"))
 
     if args.micro:
         xls_sample = os.path.join(corpus, "day01", "SCR-G01-1-1.xls")
