@@ -2,6 +2,9 @@
 // second on one plate-reader workbook) and the keys (building a row key from cell values,
 // case-folded hashing in the run's key map).
 //
+// BM_SaveXls saves a run's output grid (38,400 keys: plate, well, compound, three replicates)
+// as .xls, the whole path from the cells to the file on disk.
+//
 // The readers read PELGRO_BENCH_XLS / PELGRO_BENCH_XLSX when set (bench/run.sh points them
 // at a workbook of the generated corpus, written by xlwt and openpyxl); otherwise a
 // workbook of the same shape is written once with PELGRO's own writers.
@@ -20,6 +23,7 @@
 #include "app/spreadsheet/WorkbookFiles.h"
 #include "app/spreadsheet/Worksheet.h"
 #include "app/spreadsheet/xls/XlsReader.h"
+#include "app/spreadsheet/xls/XlsWriter.h"
 #include "app/spreadsheet/xlsx/XlsxReader.h"
 #include "support/KeyedMap.h"
 #include "support/Value.h"
@@ -101,6 +105,44 @@ void BM_ReadXlsx(benchmark::State& state)
     readBytes(state, bytes, [](const QByteArray& b) { return pelgro::readXlsx(b); });
 }
 BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond);
+
+// The consolidated output of the medium corpus: a header row, then one row per key with the
+// plate number, the well, a compound ID of its own and three replicates (now and then one is
+// missing).
+std::unique_ptr<pelgro::Workbook> outputWorkbook(int keys)
+{
+    auto book = std::make_unique<pelgro::Workbook>();
+    pelgro::Worksheet& sheet = book->addWorksheet(QStringLiteral("Sheet1"));
+    const char* headers[] = {"plate_96", "well_96",   "chem_id",    "A",
+                             "B",        "C",         "screen_num", "row_num",
+                             "vic_num",  "plate_384", "well_384",   "plate_id"};
+    for (int c = 0; c < 12; ++c)
+        sheet.setCell(1, c + 1, pelgro::Value(headers[c]));
+    sheet.reserveRows(keys + 1);
+    for (int i = 0; i < keys; ++i) {
+        const int row = i + 2;
+        sheet.setCell(row, 1, pelgro::Value(101 + i / 96));
+        sheet.setCell(row, 2, pelgro::Value(wellName(i)));
+        sheet.setCell(row, 3, pelgro::Value(QStringLiteral("CMP-%1").arg(100000 + i)));
+        for (int c = 4; c <= 6; ++c) {
+            if ((i * 7 + c) % 1601 != 0)
+                sheet.setCell(row, c, pelgro::Value(0.001 * ((i * 37 + c * 101) % 2000)));
+        }
+    }
+    return book;
+}
+
+void BM_SaveXls(benchmark::State& state)
+{
+    const auto book = outputWorkbook(static_cast<int>(state.range(0)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xls"));
+    for (auto _ : state)
+        pelgro::writeXls(*book, path);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["file_bytes"] = static_cast<double>(QFile(path).size());
+}
+BENCHMARK(BM_SaveXls)->Arg(38400)->Unit(benchmark::kMillisecond);
 
 const QString kPlate = QStringLiteral("Cell Plate #");
 const QString kWell = QStringLiteral("Cell Plate Wells ##");

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include <QHash>
-#include <QString>
+#include <QStringView>
 
 namespace pelgro::biff {
 
@@ -15,9 +15,10 @@ class BiffWriter;
 class BiffSharedStrings {
 public:
     // The table index of text, adding it on first use; counts one more cell reference.
-    std::uint32_t add(const QString& text);
+    // The text must hold at most 65,535 characters.
+    std::uint32_t add(QStringView text);
 
-    const std::vector<QString>& strings() const { return strings_; }
+    std::size_t count() const { return offsets_.size(); }
     std::uint32_t references() const { return references_; }
 
     // Writes the SST record, CONTINUE records where the table outgrows one record, and the
@@ -26,8 +27,21 @@ public:
     void write(BiffWriter& out) const;
 
 private:
-    QHash<QString, std::uint32_t> index_;
-    std::vector<QString> strings_;
+    void rehash(std::size_t slotCount);
+    bool storedEquals(std::size_t index, QStringView text) const;
+
+    // Each distinct text as the table holds it (16-bit count, option byte, Latin-1 or
+    // UTF-16LE characters), encoded on first use while the text is in cache: writing the
+    // table then reads no cell again, and the table keeps no reference to the cells' texts.
+    std::vector<char> encoded_;
+    std::vector<std::size_t> offsets_; // where each string starts in encoded_
+    // An open-addressing index over the strings, a table index + 1 per used slot (0 when
+    // free), with each string's hash kept beside it so that growing never hashes a text
+    // again and most probes reject without touching the text. A run's output holds tens of
+    // thousands of short texts, one lookup per cell; this is several times cheaper than a
+    // QHash<QString, ...>.
+    std::vector<std::uint32_t> slots_;
+    std::vector<std::uint32_t> hashes_;
     std::uint32_t references_ = 0;
 };
 

@@ -1,24 +1,58 @@
 #include "BiffWriter.h"
 
-#include <bit>
-
-#include <QtEndian>
+#include <algorithm>
+#include <cstring>
 
 #include "BiffRecordIds.h"
 
 namespace pelgro::biff {
 
+namespace {
+constexpr std::size_t kFirstCapacity = 64 * 1024;
+} // namespace
+
+QByteArray BiffWriter::takeData()
+{
+    buffer_.truncate(static_cast<qsizetype>(size_));
+    QByteArray data = std::move(buffer_);
+    buffer_ = QByteArray();
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
+    recordStart_ = 0;
+    return data;
+}
+
+void BiffWriter::reserve(std::size_t bytes)
+{
+    if (bytes > capacity_)
+        setCapacity(bytes);
+}
+
+void BiffWriter::growFor(std::size_t count)
+{
+    // Doubling keeps the copies of a growing stream linear in its size.
+    setCapacity(std::max({kFirstCapacity, 2 * capacity_, size_ + count}));
+}
+
+void BiffWriter::setCapacity(std::size_t capacity)
+{
+    buffer_.resize(static_cast<qsizetype>(capacity));
+    data_ = buffer_.data();
+    capacity_ = capacity;
+}
+
 void BiffWriter::begin(std::uint16_t id)
 {
-    recordStart_ = size();
-    u16(id);
-    u16(0);
+    recordStart_ = size_;
+    char* p = grow(4);
+    put16(p, id);
+    put16(p + 2, 0);
 }
 
 void BiffWriter::end()
 {
-    const auto length = static_cast<quint16>(bodySize());
-    qToLittleEndian<quint16>(length, data_.data() + recordStart_ + 2);
+    put16(data_ + recordStart_ + 2, static_cast<std::uint16_t>(bodySize()));
 }
 
 std::size_t BiffWriter::room() const
@@ -29,45 +63,39 @@ std::size_t BiffWriter::room() const
 
 void BiffWriter::record(std::uint16_t id, std::initializer_list<std::uint16_t> fields)
 {
-    begin(id);
-    for (std::uint16_t f : fields)
-        u16(f);
-    end();
+    char* p = fixedRecord(id, 2 * fields.size());
+    for (std::uint16_t f : fields) {
+        put16(p, f);
+        p += 2;
+    }
 }
 
-void BiffWriter::u16(std::uint16_t v)
+void BiffWriter::zeros(std::size_t count)
 {
-    char b[2];
-    qToLittleEndian<quint16>(v, b);
-    data_.append(b, 2);
+    std::memset(grow(count), 0, count);
 }
 
-void BiffWriter::u32(std::uint32_t v)
+void BiffWriter::bytes(const char* data, std::size_t count)
 {
-    char b[4];
-    qToLittleEndian<quint32>(v, b);
-    data_.append(b, 4);
-}
-
-void BiffWriter::f64(double v)
-{
-    char b[8];
-    qToLittleEndian<quint64>(std::bit_cast<quint64>(v), b);
-    data_.append(b, 8);
+    if (count != 0)
+        std::memcpy(grow(count), data, count);
 }
 
 void BiffWriter::chars(QStringView text, bool highByte)
 {
-    const qsizetype at = data_.size();
+    const auto count = static_cast<std::size_t>(text.size());
+    putChars(grow(highByte ? 2 * count : count), text, highByte);
+}
+
+void BiffWriter::putChars(char* p, QStringView text, bool highByte)
+{
     if (highByte) {
-        data_.resize(at + text.size() * 2);
-        qToLittleEndian<char16_t>(text.utf16(), text.size(), data_.data() + at);
-    } else {
-        data_.resize(at + text.size());
-        char* out = data_.data() + at;
-        for (qsizetype i = 0; i < text.size(); ++i)
-            out[i] = static_cast<char>(text[i].unicode());
+        qToLittleEndian<char16_t>(text.utf16(), text.size(), p);
+        return;
     }
+    const char16_t* in = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        p[i] = static_cast<char>(in[i]);
 }
 
 void BiffWriter::unicodeString(QStringView text, bool shortCount)
@@ -81,18 +109,10 @@ void BiffWriter::unicodeString(QStringView text, bool shortCount)
     chars(text, high);
 }
 
-void BiffWriter::patchU32(std::size_t offset, std::uint32_t v)
-{
-    qToLittleEndian<quint32>(v, data_.data() + offset);
-}
-
 bool BiffWriter::needsHighByte(QStringView text)
 {
-    for (QChar c : text) {
-        if (c.unicode() > 0xFF)
-            return true;
-    }
-    return false;
+    const char16_t* p = text.utf16();
+    return std::any_of(p, p + text.size(), [](char16_t c) { return c > 0xFF; });
 }
 
 } // namespace pelgro::biff

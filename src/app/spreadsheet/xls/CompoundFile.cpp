@@ -95,10 +95,13 @@ void writeStreams(GsfOutput* sink, const std::vector<CompoundStream>& streams)
     for (const CompoundStream& stream : streams) {
         GsfPtr<GsfOutput> child(
             gsf_outfile_new_child(ole.get(), stream.name.toUtf8().constData(), FALSE));
-        ok = child &&
-             gsf_output_write(child.get(), static_cast<size_t>(stream.data.size()),
-                              reinterpret_cast<const guint8*>(stream.data.constData())) &&
-             gsf_output_close(child.get());
+        ok = child != nullptr;
+        for (const QByteArray& part : stream.parts) {
+            ok = ok && (part.isEmpty() ||
+                        gsf_output_write(child.get(), static_cast<size_t>(part.size()),
+                                         reinterpret_cast<const guint8*>(part.constData())));
+        }
+        ok = ok && gsf_output_close(child.get());
         if (!ok)
             break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -7,10 +8,23 @@
 
 namespace pelgro::biff {
 
-// One stream of a compound file's root storage.
+// One stream of a compound file's root storage: its parts one after another, so that a
+// stream built in pieces (a workbook's globals, then its sheets) is written without first
+// being copied into one buffer.
 struct CompoundStream {
+    CompoundStream(QString streamName, QByteArray data)
+        : name(std::move(streamName))
+    {
+        parts.push_back(std::move(data));
+    }
+    CompoundStream(QString streamName, std::vector<QByteArray> streamParts)
+        : name(std::move(streamName))
+        , parts(std::move(streamParts))
+    {
+    }
+
     QString name;
-    QByteArray data;
+    std::vector<QByteArray> parts;
 };
 
 // The workbook stream of an OLE2 compound file.

@@ -1,7 +1,9 @@
 #include "XlsSheetWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <vector>
 
 #include <QLocale>
 
@@ -18,6 +20,11 @@ namespace {
 
 constexpr qsizetype kMaxTextLength = 32767;
 constexpr int kRowBlock = 32; // ROW records go in blocks of 32, each followed by its cells
+// Upper bounds of what a sheet's records take, to size its stream once: a ROW record, the
+// largest cell record (NUMBER) and everything else of the substream.
+constexpr std::size_t kRowRecordBytes = 20;
+constexpr std::size_t kMaxCellRecordBytes = 18;
+constexpr std::size_t kFixedRecordBytes = 512;
 
 // The used columns of a row: first and one past the last non-empty cell; first == end when
 // the row is empty.
@@ -42,20 +49,43 @@ QString thousands(int n)
     return QLocale(QLocale::English).toString(n);
 }
 
-void writeCellHeader(BiffWriter& out, std::uint16_t id, int row, int column, std::uint16_t xf)
+// The cells are checked as they are written, which reads each cell once; nothing reaches
+// the file before the whole workbook is written, so a late failure leaves no partial file.
+[[noreturn]] void throwTextTooLong(const Worksheet& sheet, int row, int column, qsizetype length)
 {
-    out.begin(id);
-    out.u16(static_cast<std::uint16_t>(row));
-    out.u16(static_cast<std::uint16_t>(column));
-    out.u16(xf);
+    throwCause(QStringLiteral("cell (%1, %2) of the sheet \"%3\" holds %4 characters, but an .xls "
+                              "cell holds at most 32,767; save the workbook as .xlsx instead.")
+                   .arg(row + 1)
+                   .arg(column + 1)
+                   .arg(sheet.name(), thousands(static_cast<int>(length))));
+}
+
+[[noreturn]] void throwListInCell(const Worksheet& sheet, int row, int column)
+{
+    throwCause(QStringLiteral("cell (%1, %2) of the sheet \"%3\" holds a list of values, which "
+                              "no workbook cell can hold.")
+                   .arg(row + 1)
+                   .arg(column + 1)
+                   .arg(sheet.name()));
+}
+
+// Cell records are written whole, header and all: a sheet holds hundreds of thousands of
+// them. Returns where the valueBytes after the row, column and XF go.
+char* cellRecord(BiffWriter& out, std::uint16_t id, std::size_t valueBytes, int row, int column,
+                 std::uint16_t xf)
+{
+    char* p = out.fixedRecord(id, 6 + valueBytes);
+    BiffWriter::put16(p, static_cast<std::uint16_t>(row));
+    BiffWriter::put16(p + 2, static_cast<std::uint16_t>(column));
+    BiffWriter::put16(p + 4, xf);
+    return p + 6;
 }
 
 void writeBoolErr(BiffWriter& out, int row, int column, std::uint8_t value, bool isError)
 {
-    writeCellHeader(out, RecordId::BoolErr, row, column, CellXf::General);
-    out.u8(value);
-    out.u8(isError ? 1 : 0);
-    out.end();
+    char* p = cellRecord(out, RecordId::BoolErr, 2, row, column, CellXf::General);
+    p[0] = static_cast<char>(value);
+    p[1] = isError ? 1 : 0;
 }
 
 // Integers of 30 bits and doubles whose low 34 bits are zero fit an RK record.
@@ -66,32 +96,27 @@ void writeNumber(BiffWriter& out, int row, int column, double value, std::uint16
         return;
     }
     const auto bits = std::bit_cast<std::uint64_t>(value);
-    std::uint32_t rk = 0;
-    bool fits = false;
     if (value == std::trunc(value) && value >= -536870912.0 && value < 536870912.0 &&
         !(value == 0 && std::signbit(value))) {
-        rk = (static_cast<std::uint32_t>(static_cast<std::int32_t>(value)) << 2) | 0x02u;
-        fits = true;
+        const auto rk = (static_cast<std::uint32_t>(static_cast<std::int32_t>(value)) << 2) | 0x02u;
+        BiffWriter::put32(cellRecord(out, RecordId::Rk, 4, row, column, xf), rk);
     } else if ((bits & 0x3FFFFFFFFull) == 0) {
-        rk = static_cast<std::uint32_t>(bits >> 32);
-        fits = true;
-    }
-    if (fits) {
-        writeCellHeader(out, RecordId::Rk, row, column, xf);
-        out.u32(rk);
+        const auto rk = static_cast<std::uint32_t>(bits >> 32);
+        BiffWriter::put32(cellRecord(out, RecordId::Rk, 4, row, column, xf), rk);
     } else {
-        writeCellHeader(out, RecordId::Number, row, column, xf);
-        out.f64(value);
+        BiffWriter::put64(cellRecord(out, RecordId::Number, 8, row, column, xf), bits);
     }
-    out.end();
 }
 
-void writeCell(BiffWriter& out, int row, int column, const Value& v, BiffSharedStrings& strings)
+// row and column are 0-based.
+void writeCell(BiffWriter& out, const Worksheet& sheet, int row, int column, const Value& v,
+               BiffSharedStrings& strings)
 {
     switch (v.type()) {
     case ValueType::Empty:
-    case ValueType::Array:
         break;
+    case ValueType::Array:
+        throwListInCell(sheet, row, column);
     case ValueType::Number:
         writeNumber(out, row, column, v.number(), CellXf::General);
         break;
@@ -101,11 +126,15 @@ void writeCell(BiffWriter& out, int row, int column, const Value& v, BiffSharedS
                     serial == std::floor(serial) ? CellXf::Date : CellXf::DateTime);
         break;
     }
-    case ValueType::Text:
-        writeCellHeader(out, RecordId::LabelSst, row, column, CellXf::General);
-        out.u32(strings.add(v.text()));
-        out.end();
+    case ValueType::Text: {
+        const QString& text = v.text();
+        if (text.size() > kMaxTextLength)
+            throwTextTooLong(sheet, row, column, text.size());
+        const std::uint32_t index = strings.add(text);
+        BiffWriter::put32(cellRecord(out, RecordId::LabelSst, 4, row, column, CellXf::General),
+                          index);
         break;
+    }
     case ValueType::Boolean:
         writeBoolErr(out, row, column, v.boolean() ? 1 : 0, false);
         break;
@@ -117,16 +146,16 @@ void writeCell(BiffWriter& out, int row, int column, const Value& v, BiffSharedS
 
 void writeRowRecord(BiffWriter& out, int row, ColumnSpan span)
 {
-    out.begin(RecordId::Row);
-    out.u16(static_cast<std::uint16_t>(row));
-    out.u16(static_cast<std::uint16_t>(span.first));
-    out.u16(static_cast<std::uint16_t>(span.end));
-    out.u16(0x00FF); // default height
-    out.u16(0);
-    out.u16(0);
-    out.u16(0x0100); // a reserved bit that must be set
-    out.u16(CellXf::General);
-    out.end();
+    out.record(RecordId::Row, {
+                                  static_cast<std::uint16_t>(row),
+                                  static_cast<std::uint16_t>(span.first),
+                                  static_cast<std::uint16_t>(span.end),
+                                  0x00FF, // default height
+                                  0,
+                                  0,
+                                  0x0100, // a reserved bit that must be set
+                                  CellXf::General,
+                              });
 }
 
 void writeSettings(BiffWriter& out)
@@ -188,25 +217,6 @@ void checkXlsSheet(const Worksheet& sheet)
         throwCause(QStringLiteral("the sheet \"%1\" uses %2 columns, but an .xls sheet holds at "
                                   "most 256; save the workbook as .xlsx instead.")
                        .arg(sheet.name(), thousands(columns)));
-    for (int r = 1; r <= sheet.storedRowCount(); ++r) {
-        const std::vector<Value>& cells = sheet.rowCells(r);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            const Value& v = cells[c];
-            if (v.isText() && v.text().size() > kMaxTextLength)
-                throwCause(QStringLiteral("cell (%1, %2) of the sheet \"%3\" holds %4 characters, "
-                                          "but an .xls cell holds at most 32,767; save the "
-                                          "workbook as .xlsx instead.")
-                               .arg(r)
-                               .arg(c + 1)
-                               .arg(sheet.name(), thousands(static_cast<int>(v.text().size()))));
-            if (v.isArray())
-                throwCause(QStringLiteral("cell (%1, %2) of the sheet \"%3\" holds a list of "
-                                          "values, which no workbook cell can hold.")
-                               .arg(r)
-                               .arg(c + 1)
-                               .arg(sheet.name()));
-        }
-    }
 }
 
 void writeXlsSheet(BiffWriter& out, const Worksheet& sheet, BiffSharedStrings& strings, bool active)
@@ -214,29 +224,38 @@ void writeXlsSheet(BiffWriter& out, const Worksheet& sheet, BiffSharedStrings& s
     writeBiff8Bof(out, SubstreamType::Worksheet);
     writeSettings(out);
     const int rowCount = std::min(sheet.storedRowCount(), kMaxRows);
+    std::vector<ColumnSpan> spans(static_cast<std::size_t>(rowCount) + 1); // by 1-based row
     int usedRows = 0;
     int usedColumns = 0;
     for (int r = 1; r <= rowCount; ++r) {
         const ColumnSpan span = spanOf(sheet.rowCells(r));
+        spans[static_cast<std::size_t>(r)] = span;
         if (span.end > span.first) {
             usedRows = r;
             usedColumns = std::max(usedColumns, span.end);
         }
     }
     writeDimensions(out, usedRows, usedColumns);
+    std::size_t bound = out.size() + kFixedRecordBytes;
+    for (int r = 1; r <= usedRows; ++r) {
+        const ColumnSpan span = spans[static_cast<std::size_t>(r)];
+        bound +=
+            kRowRecordBytes + kMaxCellRecordBytes * static_cast<std::size_t>(span.end - span.first);
+    }
+    out.reserve(bound);
 
     for (int blockStart = 1; blockStart <= usedRows; blockStart += kRowBlock) {
         const int blockEnd = std::min(usedRows, blockStart + kRowBlock - 1);
         for (int r = blockStart; r <= blockEnd; ++r) {
-            const ColumnSpan span = spanOf(sheet.rowCells(r));
+            const ColumnSpan span = spans[static_cast<std::size_t>(r)];
             if (span.end > span.first)
                 writeRowRecord(out, r - 1, span);
         }
         for (int r = blockStart; r <= blockEnd; ++r) {
-            const std::vector<Value>& cells = sheet.rowCells(r);
-            const ColumnSpan span = spanOf(cells);
+            const Value* cells = sheet.rowCells(r).data();
+            const ColumnSpan span = spans[static_cast<std::size_t>(r)];
             for (int c = span.first; c < span.end; ++c)
-                writeCell(out, r - 1, c, cells[static_cast<std::size_t>(c)], strings);
+                writeCell(out, sheet, r - 1, c, cells[c], strings);
         }
     }
     writeWindow2(out, active);

@@ -1,8 +1,7 @@
 #include "XlsWriter.h"
 
+#include <cstdint>
 #include <vector>
-
-#include <QtEndian>
 
 #include "../SheetName.h"
 #include "../Workbook.h"
@@ -19,7 +18,7 @@ namespace {
 
 // Excel expects the workbook stream in the compound file's normal sectors, which only
 // streams of 4096 bytes or more get; a smaller stream is padded after its last EOF.
-constexpr qsizetype kMinStreamSize = 4096;
+constexpr std::size_t kMinStreamSize = 4096;
 
 std::vector<QString> checkedSheetNames(const Workbook& workbook)
 {
@@ -47,32 +46,30 @@ std::vector<QString> checkedSheetNames(const Workbook& workbook)
 void writeXls(const Workbook& workbook, const QString& path)
 {
     const std::vector<QString> names = checkedSheetNames(workbook);
-    for (int i = 1; i <= workbook.worksheetCount(); ++i)
-        biff::checkXlsSheet(workbook.worksheet(i));
 
     // The sheets first, so that the shared string table is complete when the globals
     // (which hold it) are written in front of them.
     biff::BiffSharedStrings strings;
-    std::vector<QByteArray> sheets;
-    sheets.reserve(names.size());
+    std::vector<QByteArray> parts(names.size() + 1);
     for (int i = 1; i <= workbook.worksheetCount(); ++i) {
+        biff::checkXlsSheet(workbook.worksheet(i));
         biff::BiffWriter sheet;
         biff::writeXlsSheet(sheet, workbook.worksheet(i), strings, i == 1);
-        sheets.push_back(sheet.takeData());
+        parts[static_cast<std::size_t>(i)] = sheet.takeData();
     }
 
     biff::BiffWriter globals;
     const std::vector<std::size_t> positions = biff::writeXlsGlobals(globals, names, strings);
-    QByteArray stream = globals.takeData();
-    for (std::size_t i = 0; i < sheets.size(); ++i) {
-        const auto at = static_cast<quint32>(stream.size());
-        qToLittleEndian<quint32>(at, stream.data() + positions[i]);
-        stream.append(sheets[i]);
+    std::size_t at = globals.size();
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        globals.patchU32(positions[i], static_cast<std::uint32_t>(at));
+        at += static_cast<std::size_t>(parts[i + 1].size());
     }
-    if (stream.size() < kMinStreamSize)
-        stream.append(kMinStreamSize - stream.size(), '\0');
+    parts[0] = globals.takeData();
+    if (at < kMinStreamSize)
+        parts.back().append(static_cast<qsizetype>(kMinStreamSize - at), '\0');
 
-    biff::writeCompoundFile(path, {{QStringLiteral("Workbook"), std::move(stream)}});
+    biff::writeCompoundFile(path, {{QStringLiteral("Workbook"), std::move(parts)}});
 }
 
 } // namespace pelgro
