@@ -43,7 +43,7 @@ void Worksheet::checkCoordinates(int row, int column)
                        QStringLiteral("Cell (%1, %2) lies outside the sheet.").arg(row).arg(column));
 }
 
-const Value& Worksheet::cell(int row, int column) const
+const Value& Worksheet::cellOutsideStored(int row, int column) const
 {
     checkCoordinates(row, column);
     const size_t r = static_cast<size_t>(row - 1);
@@ -54,7 +54,7 @@ const Value& Worksheet::cell(int row, int column) const
     return c < cells.size() ? cells[c] : kEmptyValue;
 }
 
-void Worksheet::setCell(int row, int column, Value value)
+void Worksheet::setCellOutsideStored(int row, int column, Value value)
 {
     checkCoordinates(row, column);
     const size_t r = static_cast<size_t>(row - 1);

@@ -30,8 +30,25 @@ public:
 
     // The value of a cell; empty outside the stored area. Error 1004 for coordinates
     // outside 1..kMaxRows, 1..kMaxColumns.
-    const Value& cell(int row, int column) const;
-    void setCell(int row, int column, Value value);
+    const Value& cell(int row, int column) const
+    {
+        // Only valid coordinates are ever stored, so a cell inside the stored area needs no
+        // other check: runs read every row this way.
+        const auto r = static_cast<size_t>(row) - 1;
+        const auto c = static_cast<size_t>(column) - 1;
+        if (r < rows_.size() && c < rows_[r].size())
+            return rows_[r][c];
+        return cellOutsideStored(row, column);
+    }
+    void setCell(int row, int column, Value value)
+    {
+        const auto r = static_cast<size_t>(row) - 1;
+        const auto c = static_cast<size_t>(column) - 1;
+        if (r < rows_.size() && c < rows_[r].size())
+            rows_[r][c] = std::move(value);
+        else
+            setCellOutsideStored(row, column, std::move(value));
+    }
 
     // The bottom row of the used area; 1 for an empty sheet.
     int lastUsedRow() const;
@@ -50,6 +67,8 @@ public:
 
 private:
     static void checkCoordinates(int row, int column);
+    const Value& cellOutsideStored(int row, int column) const;
+    void setCellOutsideStored(int row, int column, Value value);
 
     Workbook* parent_;
     QString name_;
