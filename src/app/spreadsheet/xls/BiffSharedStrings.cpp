@@ -20,32 +20,79 @@ struct Bucket {
 
 constexpr std::size_t kMaxBuckets = 128;
 constexpr std::size_t kFirstSlots = 256;
+constexpr std::size_t kFirstEncodedBytes = 4096;
 constexpr std::size_t kStringHeader = 3; // 16-bit count and option byte
+
+template <typename T> std::uint64_t load(const unsigned char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 // A multiply-xorshift hash over the UTF-16 bytes, eight at a time, with a final mix so that
 // texts differing only in their last characters (numbered IDs) spread over the low bits.
+// The last word overlaps the one before rather than being assembled byte by byte.
 std::uint32_t hashOf(QStringView text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.utf16());
-    std::size_t n = static_cast<std::size_t>(text.size()) * 2;
+    const std::size_t n = static_cast<std::size_t>(text.size()) * 2;
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
     const auto mix = [&h](std::uint64_t w) {
         h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
         h ^= h >> 31;
     };
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        mix(w);
-    }
-    if (n > 0) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p, n);
-        mix(w);
+    if (n >= 8) {
+        const unsigned char* last = p + n - 8;
+        for (; p < last; p += 8)
+            mix(load<std::uint64_t>(p));
+        mix(load<std::uint64_t>(last));
+    } else if (n >= 4) {
+        mix(load<std::uint32_t>(p) | load<std::uint32_t>(p + n - 4) << 32);
+    } else if (n == 2) {
+        mix(load<std::uint16_t>(p));
     }
     h *= 0x94D049BB133111EBull;
     h ^= h >> 29;
     return static_cast<std::uint32_t>(h);
+}
+
+void addBucket(std::vector<Bucket>& buckets, const BiffWriter& out, std::size_t streamOffset)
+{
+    buckets.push_back({static_cast<std::uint32_t>(streamOffset),
+                       static_cast<std::uint16_t>(streamOffset - out.recordStart())});
+}
+
+// Writes one encoded string that does not fit the open record whole. Its count and option
+// byte, and its first character, are never parted; the characters go on in CONTINUE
+// records, each of which repeats the option byte.
+void writeSplit(BiffWriter& out, const char* string, bool startsBucket,
+                std::vector<Bucket>& buckets)
+{
+    const std::size_t length = qFromLittleEndian<quint16>(string);
+    const char option = string[2];
+    const std::size_t width = option != 0 ? 2 : 1;
+    if (out.room() < kStringHeader + (length == 0 ? 0 : width)) {
+        out.end();
+        out.begin(RecordId::Continue);
+    }
+    if (startsBucket)
+        addBucket(buckets, out, out.size());
+    out.bytes(string, kStringHeader);
+    const char* chars = string + kStringHeader;
+    std::size_t done = 0;
+    while (done < length) {
+        std::size_t fit = out.room() / width;
+        if (fit == 0) {
+            out.end();
+            out.begin(RecordId::Continue);
+            out.u8(static_cast<std::uint8_t>(option));
+            fit = out.room() / width;
+        }
+        const std::size_t n = std::min(fit, length - done);
+        out.bytes(chars + done * width, n * width);
+        done += n;
+    }
 }
 
 } // namespace
@@ -68,16 +115,34 @@ std::uint32_t BiffSharedStrings::add(QStringView text)
     const auto index = static_cast<std::uint32_t>(offsets_.size());
     slots_[i] = index + 1;
     hashes_.push_back(hash);
-    const bool high = BiffWriter::needsHighByte(text);
-    const auto length = static_cast<std::size_t>(text.size());
-    const std::size_t at = encoded_.size();
-    offsets_.push_back(at);
-    encoded_.resize(at + kStringHeader + length * (high ? 2 : 1));
-    char* p = encoded_.data() + at;
-    BiffWriter::put16(p, static_cast<std::uint16_t>(length));
-    p[2] = high ? 1 : 0;
-    BiffWriter::putChars(p + kStringHeader, text, high);
+    encode(text);
     return index;
+}
+
+// Latin-1 when every character fits a byte, as in most texts: the characters are copied as
+// bytes (a loop without exits, which the compiler vectorises) and written again as UTF-16
+// when one did not fit.
+void BiffSharedStrings::encode(QStringView text)
+{
+    const auto length = static_cast<std::size_t>(text.size());
+    const std::size_t most = kStringHeader + 2 * length;
+    if (encoded_.size() - encodedSize_ < most)
+        encoded_.resize(std::max({kFirstEncodedBytes, 2 * encoded_.size(), encodedSize_ + most}));
+    offsets_.push_back(encodedSize_);
+    char* p = encoded_.data() + encodedSize_;
+    BiffWriter::put16(p, static_cast<std::uint16_t>(length));
+    char* chars = p + kStringHeader;
+    const char16_t* in = text.utf16();
+    char16_t highBits = 0;
+    for (std::size_t k = 0; k < length; ++k) {
+        highBits |= in[k];
+        chars[k] = static_cast<char>(in[k]);
+    }
+    const bool high = highBits > 0xFF;
+    p[2] = high ? 1 : 0;
+    if (high)
+        BiffWriter::putChars(chars, text, true);
+    encodedSize_ += kStringHeader + (high ? 2 : 1) * length;
 }
 
 bool BiffSharedStrings::storedEquals(std::size_t index, QStringView text) const
@@ -126,34 +191,21 @@ void BiffSharedStrings::write(BiffWriter& out) const
     out.begin(RecordId::Sst);
     out.u32(references_);
     out.u32(static_cast<std::uint32_t>(total));
-    for (std::size_t i = 0; i < total; ++i) {
-        const char* p = encoded_.data() + offsets_[i];
-        const std::size_t length = qFromLittleEndian<quint16>(p);
-        const char option = p[2];
-        const std::size_t width = option != 0 ? 2 : 1;
-        // A string's count and option byte, and its first character, never part.
-        if (out.room() < kStringHeader + (length == 0 ? 0 : width)) {
-            out.end();
-            out.begin(RecordId::Continue);
+    for (std::size_t i = 0; i < total;) {
+        // The strings that fit the record whole go in one copy.
+        const std::size_t from = offsets_[i];
+        const std::size_t room = out.room();
+        std::size_t next = i;
+        for (; next < total && endOf(next) - from <= room; ++next) {
+            if (next % perBucket == 0)
+                addBucket(buckets, out, out.size() + offsets_[next] - from);
         }
-        if (i % perBucket == 0)
-            buckets.push_back({static_cast<std::uint32_t>(out.size()),
-                               static_cast<std::uint16_t>(out.size() - out.recordStart())});
-        out.bytes(p, kStringHeader);
-        const char* chars = p + kStringHeader;
-        std::size_t done = 0;
-        while (done < length) {
-            std::size_t fit = out.room() / width;
-            if (fit == 0) {
-                // The characters go on in a CONTINUE record, which repeats the option byte.
-                out.end();
-                out.begin(RecordId::Continue);
-                out.u8(static_cast<std::uint8_t>(option));
-                fit = out.room() / width;
-            }
-            const std::size_t n = std::min(fit, length - done);
-            out.bytes(chars + done * width, n * width);
-            done += n;
+        if (next > i) {
+            out.bytes(encoded_.data() + from, endOf(next - 1) - from);
+            i = next;
+        } else {
+            writeSplit(out, encoded_.data() + from, i % perBucket == 0, buckets);
+            ++i;
         }
     }
     out.end();

@@ -29,11 +29,18 @@ public:
 private:
     void rehash(std::size_t slotCount);
     bool storedEquals(std::size_t index, QStringView text) const;
+    void encode(QStringView text);
+    // Bytes of string index as encoded: from its offset to the next string's.
+    std::size_t endOf(std::size_t index) const
+    {
+        return index + 1 < offsets_.size() ? offsets_[index + 1] : encodedSize_;
+    }
 
     // Each distinct text as the table holds it (16-bit count, option byte, Latin-1 or
     // UTF-16LE characters), encoded on first use while the text is in cache: writing the
     // table then reads no cell again, and the table keeps no reference to the cells' texts.
-    std::vector<char> encoded_;
+    std::vector<char> encoded_; // the first encodedSize_ bytes are used, the rest is room
+    std::size_t encodedSize_ = 0;
     std::vector<std::size_t> offsets_; // where each string starts in encoded_
     // An open-addressing index over the strings, a table index + 1 per used slot (0 when
     // free), with each string's hash kept beside it so that growing never hashes a text

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "BiffRecordIds.h"
-
 namespace pelgro::biff {
 
 namespace {
@@ -53,12 +51,6 @@ void BiffWriter::begin(std::uint16_t id)
 void BiffWriter::end()
 {
     put16(data_ + recordStart_ + 2, static_cast<std::uint16_t>(bodySize()));
-}
-
-std::size_t BiffWriter::room() const
-{
-    const std::size_t used = bodySize();
-    return used >= static_cast<std::size_t>(kMaxRecordBody) ? 0 : kMaxRecordBody - used;
 }
 
 void BiffWriter::record(std::uint16_t id, std::initializer_list<std::uint16_t> fields)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtEndian>
 
+#include "BiffRecordIds.h"
+
 namespace pelgro::biff {
 
 // Builds a BIFF8 stream record by record in memory. A record is opened with begin(), filled
@@ -28,7 +30,12 @@ public:
     void end();
     // Bytes of the open record's body written so far, and how many more fit in it.
     std::size_t bodySize() const { return size_ - recordStart_ - 4; }
-    std::size_t room() const;
+    std::size_t room() const
+    {
+        constexpr auto max = static_cast<std::size_t>(kMaxRecordBody);
+        const std::size_t used = bodySize();
+        return used >= max ? 0 : max - used;
+    }
     // Stream offset of the open record's header.
     std::size_t recordStart() const { return recordStart_; }
 
@@ -57,6 +64,7 @@ public:
     // A string with an 8-bit (shortCount) or 16-bit character count and an option byte.
     void unicodeString(QStringView text, bool shortCount);
 
+    void patchU16(std::size_t offset, std::uint16_t v) { put16(data_ + offset, v); }
     void patchU32(std::size_t offset, std::uint32_t v) { put32(data_ + offset, v); }
 
     // True when text needs 16-bit characters.

@@ -1,6 +1,7 @@
 #include "XlsSheetWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <vector>
@@ -88,24 +89,29 @@ void writeBoolErr(BiffWriter& out, int row, int column, std::uint8_t value, bool
     p[1] = isError ? 1 : 0;
 }
 
-// Integers of 30 bits and doubles whose low 34 bits are zero fit an RK record.
+// Integers of 30 bits and doubles whose low 34 bits are zero fit an RK record. The integer
+// test is a round trip through int32 (false for NaN and the infinities, which fail the range
+// test), cheaper than std::trunc where the CPU baseline has no rounding instruction.
 void writeNumber(BiffWriter& out, int row, int column, double value, std::uint16_t xf)
 {
+    if (value >= -536870912.0 && value < 536870912.0) {
+        const auto integer = static_cast<std::int32_t>(value);
+        if (static_cast<double>(integer) == value && !(integer == 0 && std::signbit(value))) {
+            const auto rk = (static_cast<std::uint32_t>(integer) << 2) | 0x02u;
+            BiffWriter::put32(cellRecord(out, RecordId::Rk, 4, row, column, xf), rk);
+            return;
+        }
+    }
     if (!std::isfinite(value)) {
         writeBoolErr(out, row, column, static_cast<std::uint8_t>(CellError::Num), true);
         return;
     }
     const auto bits = std::bit_cast<std::uint64_t>(value);
-    if (value == std::trunc(value) && value >= -536870912.0 && value < 536870912.0 &&
-        !(value == 0 && std::signbit(value))) {
-        const auto rk = (static_cast<std::uint32_t>(static_cast<std::int32_t>(value)) << 2) | 0x02u;
-        BiffWriter::put32(cellRecord(out, RecordId::Rk, 4, row, column, xf), rk);
-    } else if ((bits & 0x3FFFFFFFFull) == 0) {
-        const auto rk = static_cast<std::uint32_t>(bits >> 32);
-        BiffWriter::put32(cellRecord(out, RecordId::Rk, 4, row, column, xf), rk);
-    } else {
+    if ((bits & 0x3FFFFFFFFull) == 0)
+        BiffWriter::put32(cellRecord(out, RecordId::Rk, 4, row, column, xf),
+                          static_cast<std::uint32_t>(bits >> 32));
+    else
         BiffWriter::put64(cellRecord(out, RecordId::Number, 8, row, column, xf), bits);
-    }
 }
 
 // row and column are 0-based.
@@ -146,16 +152,15 @@ void writeCell(BiffWriter& out, const Worksheet& sheet, int row, int column, con
 
 void writeRowRecord(BiffWriter& out, int row, ColumnSpan span)
 {
-    out.record(RecordId::Row, {
-                                  static_cast<std::uint16_t>(row),
-                                  static_cast<std::uint16_t>(span.first),
-                                  static_cast<std::uint16_t>(span.end),
-                                  0x00FF, // default height
-                                  0,
-                                  0,
-                                  0x0100, // a reserved bit that must be set
-                                  CellXf::General,
-                              });
+    char* p = out.fixedRecord(RecordId::Row, 16);
+    BiffWriter::put16(p, static_cast<std::uint16_t>(row));
+    BiffWriter::put16(p + 2, static_cast<std::uint16_t>(span.first));
+    BiffWriter::put16(p + 4, static_cast<std::uint16_t>(span.end));
+    BiffWriter::put16(p + 6, 0x00FF); // default height
+    BiffWriter::put16(p + 8, 0);
+    BiffWriter::put16(p + 10, 0);
+    BiffWriter::put16(p + 12, 0x0100); // a reserved bit that must be set
+    BiffWriter::put16(p + 14, CellXf::General);
 }
 
 void writeSettings(BiffWriter& out)
@@ -188,6 +193,13 @@ void writeDimensions(BiffWriter& out, int rows, int columns)
     out.end();
 }
 
+// Fills in the used area of the DIMENSIONS record written at offset.
+void patchDimensions(BiffWriter& out, std::size_t offset, int rows, int columns)
+{
+    out.patchU32(offset + 8, static_cast<std::uint32_t>(rows));
+    out.patchU16(offset + 14, static_cast<std::uint16_t>(columns));
+}
+
 void writeWindow2(BiffWriter& out, bool active)
 {
     out.begin(RecordId::Window2);
@@ -203,61 +215,80 @@ void writeWindow2(BiffWriter& out, bool active)
     out.end();
 }
 
-} // namespace
+// The rows of a sheet to write and how many cells they store (an upper bound of the cells
+// to write); the sheet's used area fits an .xls sheet.
+struct SheetExtent {
+    int rows = 0;
+    std::size_t cells = 0;
+};
 
-void checkXlsSheet(const Worksheet& sheet)
+// Throws WorkbookFormatError when the used area does not fit. A row can only reach past
+// the last column when it stores that many cells, so the cells themselves are read only
+// for a sheet that has such a row.
+SheetExtent checkedExtent(const Worksheet& sheet)
 {
     const int rows = sheet.lastUsedRow();
     if (rows > kMaxRows)
         throwCause(QStringLiteral("the sheet \"%1\" uses %2 rows, but an .xls sheet holds at most "
                                   "65,536; save the workbook as .xlsx instead.")
                        .arg(sheet.name(), thousands(rows)));
-    const int columns = sheet.lastUsedColumn();
-    if (columns > kMaxColumns)
-        throwCause(QStringLiteral("the sheet \"%1\" uses %2 columns, but an .xls sheet holds at "
-                                  "most 256; save the workbook as .xlsx instead.")
-                       .arg(sheet.name(), thousands(columns)));
+    SheetExtent extent;
+    extent.rows = std::min(sheet.storedRowCount(), rows);
+    bool wide = false;
+    for (int r = 1; r <= extent.rows; ++r) {
+        const std::size_t stored = sheet.rowCells(r).size();
+        extent.cells += stored;
+        wide = wide || stored > static_cast<std::size_t>(kMaxColumns);
+    }
+    if (wide) {
+        const int columns = sheet.lastUsedColumn();
+        if (columns > kMaxColumns)
+            throwCause(QStringLiteral("the sheet \"%1\" uses %2 columns, but an .xls sheet holds "
+                                      "at most 256; save the workbook as .xlsx instead.")
+                           .arg(sheet.name(), thousands(columns)));
+    }
+    return extent;
 }
+
+} // namespace
 
 void writeXlsSheet(BiffWriter& out, const Worksheet& sheet, BiffSharedStrings& strings, bool active)
 {
+    const SheetExtent extent = checkedExtent(sheet);
+    out.reserve(kFixedRecordBytes + kRowRecordBytes * static_cast<std::size_t>(extent.rows) +
+                kMaxCellRecordBytes * extent.cells);
     writeBiff8Bof(out, SubstreamType::Worksheet);
     writeSettings(out);
-    const int rowCount = std::min(sheet.storedRowCount(), kMaxRows);
-    std::vector<ColumnSpan> spans(static_cast<std::size_t>(rowCount) + 1); // by 1-based row
+    // The used area is known once the rows are written; each row is read only in its block.
+    const std::size_t dimensions = out.size();
+    writeDimensions(out, 0, 0);
+
     int usedRows = 0;
     int usedColumns = 0;
-    for (int r = 1; r <= rowCount; ++r) {
-        const ColumnSpan span = spanOf(sheet.rowCells(r));
-        spans[static_cast<std::size_t>(r)] = span;
-        if (span.end > span.first) {
-            usedRows = r;
-            usedColumns = std::max(usedColumns, span.end);
-        }
-    }
-    writeDimensions(out, usedRows, usedColumns);
-    std::size_t bound = out.size() + kFixedRecordBytes;
-    for (int r = 1; r <= usedRows; ++r) {
-        const ColumnSpan span = spans[static_cast<std::size_t>(r)];
-        bound +=
-            kRowRecordBytes + kMaxCellRecordBytes * static_cast<std::size_t>(span.end - span.first);
-    }
-    out.reserve(bound);
-
-    for (int blockStart = 1; blockStart <= usedRows; blockStart += kRowBlock) {
-        const int blockEnd = std::min(usedRows, blockStart + kRowBlock - 1);
+    struct BlockRow {
+        const Value* cells;
+        ColumnSpan span;
+    };
+    std::array<BlockRow, kRowBlock> block;
+    for (int blockStart = 1; blockStart <= extent.rows; blockStart += kRowBlock) {
+        const int blockEnd = std::min(extent.rows, blockStart + kRowBlock - 1);
         for (int r = blockStart; r <= blockEnd; ++r) {
-            const ColumnSpan span = spans[static_cast<std::size_t>(r)];
-            if (span.end > span.first)
+            const std::vector<Value>& cells = sheet.rowCells(r);
+            const ColumnSpan span = spanOf(cells);
+            block[static_cast<std::size_t>(r - blockStart)] = {cells.data(), span};
+            if (span.end > span.first) {
                 writeRowRecord(out, r - 1, span);
+                usedRows = r;
+                usedColumns = std::max(usedColumns, span.end);
+            }
         }
         for (int r = blockStart; r <= blockEnd; ++r) {
-            const Value* cells = sheet.rowCells(r).data();
-            const ColumnSpan span = spans[static_cast<std::size_t>(r)];
-            for (int c = span.first; c < span.end; ++c)
-                writeCell(out, sheet, r - 1, c, cells[c], strings);
+            const BlockRow& row = block[static_cast<std::size_t>(r - blockStart)];
+            for (int c = row.span.first; c < row.span.end; ++c)
+                writeCell(out, sheet, r - 1, c, row.cells[c], strings);
         }
     }
+    patchDimensions(out, dimensions, usedRows, usedColumns);
     writeWindow2(out, active);
     out.record(RecordId::Eof, {});
 }

@@ -52,7 +52,6 @@ void writeXls(const Workbook& workbook, const QString& path)
     biff::BiffSharedStrings strings;
     std::vector<QByteArray> parts(names.size() + 1);
     for (int i = 1; i <= workbook.worksheetCount(); ++i) {
-        biff::checkXlsSheet(workbook.worksheet(i));
         biff::BiffWriter sheet;
         biff::writeXlsSheet(sheet, workbook.worksheet(i), strings, i == 1);
         parts[static_cast<std::size_t>(i)] = sheet.takeData();

@@ -420,3 +420,99 @@ TEST(XlsWriter, UnwritablePathFails)
     EXPECT_THROW(writeXls(wb, dir.filePath(QStringLiteral("missing/folder/out.xls"))),
                  WorkbookFormatError);
 }
+
+TEST(XlsWriter, ACellThatCannotBeWrittenLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("late.xls"));
+    Workbook wb;
+    Worksheet& ws = wb.addWorksheet(QStringLiteral("data"));
+    for (int r = 1; r <= 2000; ++r)
+        setRow(ws, r, {r, Value(QStringLiteral("t%1").arg(r))});
+    wb.addWorksheet(QStringLiteral("more")).setCell(40, 3, Value::array({Value(1)}));
+    try {
+        writeXls(wb, path);
+        FAIL() << "written without error";
+    } catch (const WorkbookFormatError& e) {
+        EXPECT_TRUE(e.cause().contains(QStringLiteral("cell (40, 3) of the sheet \"more\"")))
+            << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(XlsWriter, AnEarlierSheetsCellFailsBeforeALaterSheetsSize)
+{
+    QTemporaryDir dir;
+    Workbook wb;
+    wb.addWorksheet(QStringLiteral("first")).setCell(5, 2, Value(QString(40000, QLatin1Char('x'))));
+    wb.addWorksheet(QStringLiteral("second")).setCell(70000, 1, Value(1));
+    try {
+        writeXls(wb, dir.filePath(QStringLiteral("order.xls")));
+        FAIL() << "written without error";
+    } catch (const WorkbookFormatError& e) {
+        EXPECT_TRUE(e.cause().contains(QStringLiteral("cell (5, 2) of the sheet \"first\"")))
+            << e.what();
+    }
+}
+
+namespace {
+
+// The records of the sheet substream that starts at offset, BOF to EOF.
+std::vector<biff::BiffRecord> sheetRecords(const biff::BiffStream& stream, std::uint32_t offset)
+{
+    std::vector<biff::BiffRecord> records;
+    biff::BiffRecord r;
+    for (std::size_t at = offset; stream.recordAt(at, r); at = r.end()) {
+        records.push_back(r);
+        if (r.id == 0x000A)
+            break;
+    }
+    return records;
+}
+
+} // namespace
+
+TEST(XlsWriter, DimensionsAndRowRecordsCoverTheUsedAreaOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("area.xls"));
+    Workbook wb;
+    Worksheet& ws = wb.addWorksheet(QStringLiteral("data"));
+    ws.setCell(3, 2, Value(1));
+    ws.setCell(70, 7, Value("late"));
+    ws.setCell(100, 10, Value(2));
+    ws.setCell(100, 10, Value()); // stored, but empty again
+    wb.addWorksheet(QStringLiteral("Empty"));
+    writeXls(wb, path);
+
+    const biff::WorkbookStream file = biff::readWorkbookStream(fileBytes(path));
+    biff::BiffStream stream(reinterpret_cast<const std::uint8_t*>(file.data.constData()),
+                            static_cast<std::size_t>(file.data.size()));
+    std::vector<std::uint32_t> sheetOffsets;
+    biff::BiffRecord r;
+    while (stream.next(r) && r.id != 0x000A) {
+        if (r.id == 0x0085)
+            sheetOffsets.push_back(biff::u32At(r.body));
+    }
+    ASSERT_EQ(sheetOffsets.size(), 2u);
+
+    const auto expectArea = [&stream](std::uint32_t offset, std::uint32_t rows,
+                                      std::uint16_t columns, std::vector<int> rowRecords) {
+        std::vector<int> seenRows;
+        int dimensions = 0;
+        for (const biff::BiffRecord& rec : sheetRecords(stream, offset)) {
+            if (rec.id == 0x0200) {
+                ++dimensions;
+                EXPECT_EQ(biff::u32At(rec.body), 0u);
+                EXPECT_EQ(biff::u32At(rec.body + 4), rows);
+                EXPECT_EQ(biff::u16At(rec.body + 10), columns);
+            }
+            if (rec.id == 0x0208)
+                seenRows.push_back(biff::u16At(rec.body));
+        }
+        EXPECT_EQ(dimensions, 1);
+        EXPECT_EQ(seenRows, rowRecords);
+    };
+    expectArea(sheetOffsets[0], 70, 7, {2, 69});
+    expectArea(sheetOffsets[1], 0, 0, {});
+}
