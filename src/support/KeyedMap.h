@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include "AppError.h"
 
@@ -64,10 +66,10 @@ public:
     void addFolded(const QString& key, QString folded, V value)
     {
         const std::size_t hash = hashFoldedKey(folded);
-        if (entryOf(folded, hash) >= 0)
+        const size_t bucket = locate(folded, hash);
+        if (buckets_[bucket].entry >= 0)
             throw AppError::standard(ErrorNumber::DuplicateKey);
-        index_.insert(Hashed{std::move(folded), hash}, Slot{static_cast<int>(entries_.size())});
-        entries_.emplace_back(key, std::move(value));
+        insertAt(bucket, QString(key), std::move(folded), hash, std::move(value));
     }
     bool existsFolded(const QString& folded) const { return entryOf(folded) >= 0; }
     const V* findFolded(const QString& folded) const { return valueOf(entryOf(folded)); }
@@ -77,31 +79,46 @@ public:
     // hashFoldedKey(folded). key and folded are moved from only when the entry is added.
     std::pair<int, bool> findOrAddHashed(QString&& key, QString&& folded, std::size_t hash, V value)
     {
-        const int found = entryOf(folded, hash);
-        if (found >= 0)
-            return {found, false};
-        const int entry = static_cast<int>(entries_.size());
-        entries_.emplace_back(std::move(key), std::move(value));
-        try {
-            index_.insert(Hashed{std::move(folded), hash}, Slot{entry});
-        } catch (...) {
-            entries_.pop_back();
-            throw;
-        }
-        return {entry, true};
+        const size_t bucket = locate(folded, hash);
+        if (buckets_[bucket].entry >= 0)
+            return {buckets_[bucket].entry, false};
+        return {insertAt(bucket, std::move(key), std::move(folded), hash, std::move(value)), true};
     }
     std::pair<int, bool> findOrAddFolded(const QString& key, const QString& folded, V value)
     {
         return findOrAddHashed(QString(key), QString(folded), hashFoldedKey(folded),
                                std::move(value));
     }
+    // A hint for a caller that knows which key it will look up soon: the place where that
+    // key would be filed is fetched into the cache meanwhile.
+    void prefetchHashed(std::size_t hash) const
+    {
+#if defined(__GNUC__)
+        if (!buckets_.empty())
+            __builtin_prefetch(&buckets_[hash & (buckets_.size() - 1)]);
+#else
+        (void)hash;
+#endif
+    }
     // The key and the value of the entry at a 0-based index, as findOrAddHashed gives it.
-    const QString& keyAt(int entry) const { return entries_[static_cast<size_t>(entry)].first; }
-    const V& valueAt(int entry) const { return entries_[static_cast<size_t>(entry)].second; }
-    V& valueAt(int entry) { return entries_[static_cast<size_t>(entry)].second; }
+    const QString& keyAt(int entry) const
+    {
+        return entries_[static_cast<size_t>(entry)].first;
+    }
+    const V& valueAt(int entry) const
+    {
+        return entries_[static_cast<size_t>(entry)].second;
+    }
+    V& valueAt(int entry)
+    {
+        return entries_[static_cast<size_t>(entry)].second;
+    }
 
     // The value stored for the key, or nullptr when the map does not hold it.
-    const V* find(const QString& key) const { return valueOf(entryOf(fold(key))); }
+    const V* find(const QString& key) const
+    {
+        return valueOf(entryOf(fold(key)));
+    }
     V* find(const QString& key)
     {
         const int entry = entryOf(fold(key));
@@ -125,56 +142,115 @@ public:
         return result;
     }
 
-    const std::vector<std::pair<QString, V>>& entries() const { return entries_; }
-    int count() const { return static_cast<int>(entries_.size()); }
-    bool isEmpty() const { return entries_.empty(); }
+    const std::vector<std::pair<QString, V>>& entries() const
+    {
+        return entries_;
+    }
+    int count() const
+    {
+        return static_cast<int>(entries_.size());
+    }
+    bool isEmpty() const
+    {
+        return entries_.empty();
+    }
 
     // Room for this many entries without growing, for a caller that knows how many come.
     void reserve(int entries)
     {
         entries_.reserve(static_cast<size_t>(entries));
-        index_.reserve(entries);
+        folded_.reserve(static_cast<size_t>(entries));
+        if (static_cast<size_t>(entries) * 2 > buckets_.size())
+            rebuildIndex(static_cast<size_t>(entries) * 2);
     }
 
     void removeAll()
     {
         entries_.clear();
-        index_.clear();
+        folded_.clear();
+        buckets_.clear();
     }
 
 private:
-    // A folded key with its hash, so that growing the index never hashes a key again and a
-    // key hashed elsewhere is not hashed here.
-    struct Hashed {
-        QString folded;
+    // The index: open addressing with linear probing, at most half full, over a power of two
+    // of buckets. A bucket holds the folded key's hash and characters, so that a lookup
+    // compares without touching the entry, and growing never hashes a key again.
+    struct Bucket {
         std::size_t hash;
-        bool operator==(const Hashed& other) const
-        {
-            return hash == other.hash && folded == other.folded;
-        }
-        friend std::size_t qHash(const Hashed& key, std::size_t) { return key.hash; }
-    };
-    struct Slot {
-        int entry;
+        const QChar* chars; // the characters of folded_[entry], which never change
+        qsizetype size;
+        int entry; // -1 for an empty bucket
     };
 
-    // A lookup borrows the key's characters instead of sharing its buffer: sharing would
-    // write to a buffer that another thread may have made, for every lookup.
+    static bool sameKey(const Bucket& bucket, const QString& folded, std::size_t hash)
+    {
+        return bucket.hash == hash && bucket.size == folded.size() &&
+               QStringView(bucket.chars, bucket.size) == QStringView(folded);
+    }
+    // The bucket that holds folded, or the empty one where it would go; the index has room.
+    size_t locate(const QString& folded, std::size_t hash)
+    {
+        if ((entries_.size() + 1) * 2 > buckets_.size())
+            rebuildIndex(std::max<size_t>(16, buckets_.size() * 2));
+        return findBucket(folded, hash);
+    }
+    size_t findBucket(const QString& folded, std::size_t hash) const
+    {
+        const size_t mask = buckets_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Bucket& bucket = buckets_[i];
+            if (bucket.entry < 0 || sameKey(bucket, folded, hash))
+                return i;
+        }
+    }
     int entryOf(const QString& folded, std::size_t hash) const
     {
-        auto it =
-            index_.constFind(Hashed{QString::fromRawData(folded.constData(), folded.size()), hash});
-        return it == index_.constEnd() ? -1 : it->entry;
+        return buckets_.empty() ? -1 : buckets_[findBucket(folded, hash)].entry;
     }
-    int entryOf(const QString& folded) const { return entryOf(folded, hashFoldedKey(folded)); }
+    int entryOf(const QString& folded) const
+    {
+        return entryOf(folded, hashFoldedKey(folded));
+    }
     const V* valueOf(int entry) const
     {
         return entry < 0 ? nullptr : &entries_[static_cast<size_t>(entry)].second;
     }
+    int insertAt(size_t bucket, QString key, QString folded, std::size_t hash, V value)
+    {
+        const int entry = static_cast<int>(entries_.size());
+        folded_.push_back(std::move(folded));
+        try {
+            entries_.emplace_back(std::move(key), std::move(value));
+        } catch (...) {
+            folded_.pop_back();
+            throw;
+        }
+        const QString& stored = folded_.back();
+        buckets_[bucket] = Bucket{hash, stored.constData(), stored.size(), entry};
+        return entry;
+    }
+    void rebuildIndex(size_t size)
+    {
+        size_t buckets = 16;
+        while (buckets < size)
+            buckets *= 2;
+        std::vector<Bucket> rebuilt(buckets, Bucket{0, nullptr, 0, -1});
+        const size_t mask = buckets - 1;
+        for (const Bucket& bucket : buckets_) {
+            if (bucket.entry < 0)
+                continue;
+            size_t i = bucket.hash & mask;
+            while (rebuilt[i].entry >= 0)
+                i = (i + 1) & mask;
+            rebuilt[i] = bucket;
+        }
+        buckets_.swap(rebuilt);
+    }
 
     KeyCompare compare_;
     std::vector<std::pair<QString, V>> entries_;
-    QHash<Hashed, Slot> index_;
+    std::vector<QString> folded_; // by entry
+    std::vector<Bucket> buckets_;
 };
 
 } // namespace pelgro
