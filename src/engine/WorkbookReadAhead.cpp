@@ -7,9 +7,10 @@
 
 namespace pelgro {
 
-WorkbookReadAhead::WorkbookReadAhead(QStringList paths, int jobs)
+WorkbookReadAhead::WorkbookReadAhead(QStringList paths, int jobs, Prepare prepare)
     : paths_(std::move(paths))
     , window_(2 * std::max(jobs, 1))
+    , prepare_(std::move(prepare))
 {
     const int workers = std::min(std::max(jobs, 1), static_cast<int>(paths_.size()));
     for (int i = 0; i < workers; ++i)
@@ -22,52 +23,92 @@ WorkbookReadAhead::~WorkbookReadAhead()
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    workerWake_.notify_all();
     for (std::thread& worker : workers_)
         worker.join();
 }
 
-std::unique_ptr<Workbook> WorkbookReadAhead::take(int index)
+bool WorkbookReadAhead::canRead() const
+{
+    return nextToRead_ < paths_.size() && nextToRead_ < nextToTake_ + window_;
+}
+
+WorkbookReadAhead::Taken WorkbookReadAhead::take(int index)
 {
     Result result;
+    bool room = false;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return ready_.count(index) != 0; });
+        if (ready_.count(index) == 0) {
+            awaited_ = index;
+            takerWake_.wait(lock, [&] { return ready_.count(index) != 0; });
+            awaited_ = -1;
+        }
         auto it = ready_.find(index);
         result = std::move(it->second);
         ready_.erase(it);
         nextToTake_ = index + 1;
+        room = canRead();
     }
-    changed_.notify_all();
+    if (room)
+        workerWake_.notify_one();
     if (result.error)
         std::rethrow_exception(result.error);
-    return std::move(result.workbook);
+    return std::move(result.taken);
+}
+
+// While files remain to be read, the worker that the next take wakes frees what was
+// discarded before it reads on, so a discard costs no wake-up of its own.
+void WorkbookReadAhead::discard(Taken done)
+{
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        discarded_.push_back(std::move(done));
+        wake = nextToRead_ >= paths_.size();
+    }
+    if (wake)
+        workerWake_.notify_one();
 }
 
 void WorkbookReadAhead::work()
 {
     for (;;) {
-        int index;
+        std::vector<Taken> toFree;
+        int index = -1;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] {
-                return stopping_ || nextToRead_ >= paths_.size() || nextToRead_ < nextToTake_ + window_;
-            });
-            if (stopping_ || nextToRead_ >= paths_.size())
+            workerWake_.wait(lock, [&] { return stopping_ || !discarded_.empty() || canRead(); });
+            if (stopping_)
                 return;
-            index = nextToRead_++;
+            if (!discarded_.empty())
+                toFree.swap(discarded_);
+            else
+                index = nextToRead_++;
         }
+        if (index < 0)
+            continue; // toFree goes here, outside the lock
         Result result;
         try {
-            result.workbook = readWorkbookFile(paths_[index]);
+            result.taken.workbook = readWorkbookFile(paths_[index]);
         } catch (...) {
             result.error = std::current_exception();
         }
+        if (result.taken.workbook && prepare_) {
+            try {
+                result.taken.prepared = prepare_(*result.taken.workbook);
+            } catch (...) {
+                // The engine works the workbook out itself when nothing was prepared.
+            }
+        }
+        bool awaited = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ready_[index] = std::move(result);
+            awaited = index == awaited_;
         }
-        changed_.notify_all();
+        if (awaited)
+            takerWake_.notify_one();
     }
 }
 

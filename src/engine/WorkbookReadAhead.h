@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include <QStringList>
+
+#include "PreparedWorkbook.h"
 
 namespace pelgro {
 
@@ -21,31 +24,52 @@ class Workbook;
 // workers. Destroying the object abandons the reads still to come.
 class WorkbookReadAhead {
 public:
-    WorkbookReadAhead(QStringList paths, int jobs);
+    // Works out what the engine needs of a workbook just read, on the worker that read it;
+    // returns nullptr when it cannot, and must not show anything or touch the engine's state.
+    using Prepare = std::function<std::unique_ptr<PreparedWorkbook>(const Workbook&)>;
+
+    struct Taken {
+        std::unique_ptr<Workbook> workbook;
+        std::unique_ptr<PreparedWorkbook> prepared; // null when prepare gave none
+    };
+
+    WorkbookReadAhead(QStringList paths, int jobs, Prepare prepare = {});
     ~WorkbookReadAhead();
     WorkbookReadAhead(const WorkbookReadAhead&) = delete;
     WorkbookReadAhead& operator=(const WorkbookReadAhead&) = delete;
 
     // The workbook read from paths[index] (indexes are taken in increasing order, each one
-    // of the paths given), or the error reading it raised.
-    std::unique_ptr<Workbook> take(int index);
+    // of the paths given) with what was prepared of it, or the error reading it raised.
+    Taken take(int index);
+
+    // Hands back a workbook the engine is done with, so that a worker frees it: freeing
+    // thousands of cells is work the engine's thread need not wait for.
+    void discard(Taken done);
 
 private:
     struct Result {
-        std::unique_ptr<Workbook> workbook;
+        Taken taken;
         std::exception_ptr error;
     };
 
     void work();
+    bool canRead() const;
 
     const QStringList paths_;
     const int window_;
+    const Prepare prepare_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Workers wait on this for room to read, something to free, or the end; each event
+    // that gives one worker something to do wakes one worker.
+    std::condition_variable workerWake_;
+    // The taker waits on this for the index it asked for; only that index wakes it.
+    std::condition_variable takerWake_;
     int nextToRead_ = 0;
     int nextToTake_ = 0;
+    int awaited_ = -1; // the index the taker is waiting for, -1 while it is not waiting
     bool stopping_ = false;
     std::map<int, Result> ready_;
+    std::vector<Taken> discarded_;
     std::vector<std::thread> workers_;
 };
 

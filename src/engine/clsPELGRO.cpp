@@ -191,7 +191,12 @@ void clsPELGRO::Impl::StartReadAhead(const std::vector<QStringList>& lists)
     QStringList all;
     for (const QStringList& list : lists)
         all += list;
-    readAhead = std::make_unique<WorkbookReadAhead>(all, readAheadJobs);
+    // The run's columns stay as checked against the sample for the whole run, so each worker
+    // can locate them, and build the keys, in the workbook it has just read.
+    const RunColumns columns{keyColumns, outputColumns, dataColumn, mdicKeyRows.compareMode()};
+    readAhead = std::make_unique<WorkbookReadAhead>(
+        all, readAheadJobs,
+        [columns](const Workbook& workbook) { return PrepareWorkbook(workbook, columns); });
 }
 
 void clsPELGRO::Impl::SaveOutput()

@@ -25,8 +25,18 @@ QStringList fileNameParts(const QString& fileName)
 
 } // namespace
 
+// A workbook read ahead comes with these positions, found by the worker with the same
+// functions on the same header row; the structure's own list of this workbook's columns is
+// then not rebuilt here, as the run reads nothing of it but these positions.
 void clsPELGRO::Impl::LocateColumns()
 {
+    if (sourcePrepared) {
+        keyPositions = sourcePrepared->keyPositions;
+        outputPositions = sourcePrepared->outputPositions;
+        dataPosition = sourcePrepared->dataPosition;
+        return;
+    }
+    moStructure->RefreshAvailableCols(*mwbSource);
     keyPositions.clear();
     for (const QString& name : keyColumns)
         keyPositions.push_back(moStructure->AvailableColPosition(name));

@@ -1,8 +1,6 @@
 // One input workbook: open, check, offer the stop, walk the rows, close.
 #include "clsPELGROImpl.h"
 
-#include <algorithm>
-
 #include "app/DisplayPaths.h"
 #include "app/MailSwitch.h"
 #include "app/UserPrompts.h"
@@ -10,8 +8,8 @@
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
 #include "app/settings/basSettings.h"
-#include "app/spreadsheet/SpreadsheetApp.h"
 #include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/WorkbookFiles.h"
 #include "app/spreadsheet/WorkbookHelpers.h"
 #include "RunEvents.h"
 #include "structure/clsStructure.h"
@@ -19,6 +17,20 @@
 #include "support/AppError.h"
 
 namespace pelgro {
+
+namespace {
+
+// Asks for memory that will be read soon, so that the wait for it overlaps other work.
+void prefetch(const void* address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+} // namespace
 
 void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, int index, int count)
 {
@@ -30,7 +42,6 @@ void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, 
         basFuncs::CheckSheetExists(*mwbSource);
         if (!moStructure)
             moStructure = std::make_unique<clsStructure>();
-        moStructure->RefreshAvailableCols(*mwbSource);
         LocateColumns();
         mwsSource = &basFuncs::GetDataSheet(*mwbSource);
         userPrompts().processEvents();
@@ -80,41 +91,89 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
                      .arg(count)
                      .arg(sheetIndex)
                      .arg(sheetCount));
-    KeyedMap<bool> inFileKeys(KeyCompare::Text);
-    const std::int32_t firstRow = basFuncs::GetHeaderRow(*mwbSource) + 1;
-    inFileKeys.reserve(std::max(0, mwsSource->storedRowCount() - firstRow + 1));
+    const std::int32_t firstRow =
+        sourcePrepared ? sourcePrepared->firstRow : basFuncs::GetHeaderRow(*mwbSource) + 1;
     const std::int16_t replication = GetReplicationNum(mwbSource->name());
-    for (std::int32_t row = firstRow; row <= Worksheet::kMaxRows; ++row) {
-        if (mwsSource->cell(row, 1).isBlank())
-            break;
-        const QString text = BuildRowKey(row);
-        const RowKey key{text, mdicKeyRows.fold(text)};
-        const bool knownToRun = mdicKeyRows.existsFolded(key.folded);
-        CheckKeyInFile(inFileKeys, key);
-        StoreReplicationValue(key, row, replication);
-        if (!knownToRun) {
-            const std::int32_t outputRow = *mdicKeyRows.findFolded(key.folded);
-            for (int k = 0; k < outputColumns.size(); ++k)
-                mwsOutput->setCell(outputRow, k + 1, GetColumnCell(outputColumns[k], outputPositions[static_cast<size_t>(k)], row));
-            ++mlNextRow;
+    if (PreparedRows* rows = SourceRows(firstRow)) {
+        // Each row's key lands somewhere else in mdicKeyRows, which outgrows the cache: its
+        // place is asked for some rows ahead, so that it has arrived when the row gets there.
+        constexpr size_t kAhead = 8;
+        const size_t width = outputPositions.size();
+        for (size_t i = 0; i < rows->keys.size(); ++i) {
+            if (i + 2 * kAhead < rows->keys.size())
+                prefetch(&rows->keys[i + 2 * kAhead]);
+            if (i + kAhead < rows->keys.size()) {
+                const RowKey& ahead = rows->keys[i + kAhead];
+                mdicKeyRows.prefetchHashed(ahead.hash);
+                prefetch(ahead.folded.constData());
+            }
+            Value* dataCell = rows->dataCells.empty() ? nullptr : &rows->dataCells[i];
+            Value* outputCells = rows->outputCells.data() + i * width;
+            ProcessRow(rows->keys[i], firstRow + static_cast<std::int32_t>(i), replication,
+                       dataCell, outputCells);
         }
+        return;
     }
+    for (std::int32_t row = firstRow; !DataEndsAt(*mwsSource, row); ++row) {
+        QString text = BuildRowKey(row);
+        QString folded = mdicKeyRows.fold(text);
+        const std::size_t hash = hashFoldedKey(folded);
+        RowKey key{std::move(text), std::move(folded), hash};
+        ProcessRow(key, row, replication, nullptr, nullptr);
+    }
+}
+
+bool clsPELGRO::Impl::DataEndsAt(const Worksheet& sheet, std::int32_t row)
+{
+    return row > Worksheet::kMaxRows || sheet.cell(row, 1).isBlank();
+}
+
+// The order within a row is fixed: key, duplicate check, data value, then for a key new to
+// the run its output columns.
+void clsPELGRO::Impl::ProcessRow(RowKey& key, std::int32_t row, std::int16_t replication,
+                                 Value* dataCell, Value* outputCells)
+{
+    const KeyEntry entry = CheckKeyInFile(key);
+    StoreReplicationValue(entry, row, replication, dataCell);
+    if (!entry.added)
+        return;
+    const std::int32_t outputRow = mdicKeyRows.valueAt(entry.index);
+    for (int k = 0; k < outputColumns.size(); ++k) {
+        const std::int16_t position = outputPositions[static_cast<size_t>(k)];
+        mwsOutput->setCell(outputRow, k + 1,
+                           outputCells && position > 0
+                               ? std::move(outputCells[k])
+                               : GetColumnCell(outputColumns[k], position, row));
+    }
+    ++mlNextRow;
 }
 
 Workbook* clsPELGRO::Impl::OpenSource(const QString& path)
 {
-    const int index = runFileIndex++;
-    if (readAhead)
-        return mxlApp->adopt(readAhead->take(index));
-    return mxlApp->open(path);
+    sourceSerial = runFileIndex++;
+    sourcePrepared.reset();
+    sourceRows.reset();
+    if (readAhead) {
+        WorkbookReadAhead::Taken taken = readAhead->take(sourceSerial);
+        sourceBook = std::move(taken.workbook);
+        sourcePrepared = std::move(taken.prepared);
+    } else {
+        sourceBook = readWorkbookFile(path);
+    }
+    return sourceBook.get();
 }
 
 void clsPELGRO::Impl::CloseSource()
 {
-    if (mxlApp && mwbSource)
-        mxlApp->close(mwbSource);
     mwbSource = nullptr;
     mwsSource = nullptr;
+    sourceRows.reset();
+    if (readAhead) {
+        readAhead->discard({std::move(sourceBook), std::move(sourcePrepared)});
+    } else {
+        sourceBook.reset();
+        sourcePrepared.reset();
+    }
 }
 
 QString clsPELGRO::Impl::SourceFileText() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include "clsPELGRO.h"
+#include "PreparedWorkbook.h"
 #include "support/KeyedMap.h"
 #include "support/Value.h"
 #include "support/clsArray.h"
@@ -39,16 +41,49 @@ struct clsPELGRO::Impl {
     // One workbook.
     void ProcessFile(const QString& path, const QString& baseName, int index, int count);
     void ProcessDataSheet(const QString& baseName, int index, int count);
+    // dataCell and outputCells: the row's cells when they were copied ahead (they are moved
+    // into the output); nullptr when they are to be read from the sheet.
+    void ProcessRow(RowKey& key, std::int32_t row, std::int16_t replication, Value* dataCell,
+                    Value* outputCells);
+    // The data end at the first row whose column A is empty or only spaces.
+    static bool DataEndsAt(const Worksheet& sheet, std::int32_t row);
 
     // Keys and duplicates.
     QString BuildRowKey(std::int32_t row);
-    // A row key with its folded form, folded once and used for every lookup of the row.
-    struct RowKey {
-        QString text;
-        QString folded;
+    // The value of a key column that is not a column of the sheet.
+    using DerivedKeyValue = std::function<QString(const QString& name, std::int16_t position)>;
+    static QString BuildRowKey(const Worksheet& sheet, std::int32_t row, const QStringList& names,
+                               const std::vector<std::int16_t>& positions,
+                               const DerivedKeyValue& derived);
+    // Where a row's key stands in mdicKeyRows, whether the row added it, and its text (held
+    // by mdicKeyRows once the row added it).
+    struct KeyEntry {
+        int index;
+        bool added;
+        const QString* text;
     };
-    void CheckKeyInFile(KeyedMap<bool>& inFileKeys, const RowKey& key);
-    void StoreReplicationValue(const RowKey& key, std::int32_t row, std::int16_t replication);
+    // Adding a key moves its text into mdicKeyRows.
+    KeyEntry CheckKeyInFile(RowKey& key);
+    void StoreReplicationValue(const KeyEntry& key, std::int32_t row, std::int16_t replication,
+                               Value* dataCell);
+
+    // Work done before a workbook's rows are walked, by a read-ahead worker or here.
+    // The names of the run's columns, fixed once the structure has been checked.
+    struct RunColumns {
+        QStringList keys;
+        QStringList outputs;
+        QString data;
+        KeyCompare keyCompare;
+    };
+    bool KeysAreSheetColumns() const;
+    PreparedRows* SourceRows(std::int32_t firstRow);
+    static PreparedRows PrepareRows(const Worksheet& sheet, std::int32_t firstRow,
+                                    const QStringList& keyNames,
+                                    const std::vector<std::int16_t>& keyPositions,
+                                    const std::vector<std::int16_t>& outputPositions,
+                                    std::int16_t dataPosition, KeyCompare compare);
+    static std::unique_ptr<PreparedWorkbook> PrepareWorkbook(const Workbook& workbook,
+                                                             const RunColumns& columns) noexcept;
 
     // Derived columns.
     QString GetColumnValue(const QString& name, std::int16_t position, std::int32_t row);
@@ -102,6 +137,15 @@ struct clsPELGRO::Impl {
     int readAheadJobs = 0;
     std::unique_ptr<WorkbookReadAhead> readAhead;
     int runFileIndex = 0; // position of the workbook being opened among all of the run
+    // The input workbook is held here rather than by mxlApp, so that the read-ahead can
+    // free it on a worker once it is done with.
+    std::unique_ptr<Workbook> sourceBook;
+    std::unique_ptr<PreparedWorkbook> sourcePrepared; // null when it came without
+    std::optional<PreparedRows> sourceRows;           // the rows prepared here when none came along
+    int sourceSerial = -1; // runFileIndex of the workbook being processed
+    // For each entry of mdicKeyRows, the sourceSerial of the last workbook that had the key:
+    // a key met again in the same workbook is a duplicate within it.
+    std::vector<int> keyLastSource;
 };
 
 } // namespace pelgro

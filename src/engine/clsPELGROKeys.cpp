@@ -9,37 +9,86 @@
 
 namespace pelgro {
 
+namespace {
+
+// Whether a cell's text, with leading and trailing spaces removed, is empty; the same as
+// trimSpaces(cell.toText()).isEmpty(), without forming the text for the cells a run meets.
+bool textIsBlank(const Value& cell)
+{
+    switch (cell.type()) {
+    case ValueType::Empty:
+        return true;
+    case ValueType::Text:
+        for (const QChar c : cell.text()) {
+            if (c != QLatin1Char(' '))
+                return false;
+        }
+        return true;
+    case ValueType::Number:  // never without digits
+    case ValueType::Boolean: // "True" or "False"
+    case ValueType::Error:   // "#N/A" and the like
+        return false;
+    default:
+        return trimSpaces(cell.toText()).isEmpty();
+    }
+}
+
+} // namespace
+
 QString clsPELGRO::Impl::BuildRowKey(std::int32_t row)
+{
+    return BuildRowKey(*mwsSource, row, keyColumns, keyPositions,
+                       [this, row](const QString& name, std::int16_t position) {
+                           return GetColumnValue(name, position, row);
+                       });
+}
+
+// The key text: for each key column in order, its name, "=", the row's value as text and ";".
+// Values stand as they are, neither trimmed nor changed in case.
+QString clsPELGRO::Impl::BuildRowKey(const Worksheet& sheet, std::int32_t row,
+                                     const QStringList& names,
+                                     const std::vector<std::int16_t>& positions,
+                                     const DerivedKeyValue& derived)
 {
     QString key;
     key.reserve(64);
-    for (qsizetype k = 0; k < keyColumns.size(); ++k) {
-        const QString& name = keyColumns[k];
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const QString& name = names[k];
         key.append(name).append(QLatin1Char('='));
-        const std::int16_t position = keyPositions[static_cast<size_t>(k)];
+        const std::int16_t position = positions[static_cast<size_t>(k)];
         if (position > 0)
-            mwsSource->cell(row, position).appendText(key);
+            sheet.cell(row, position).appendText(key);
         else
-            key.append(GetColumnValue(name, position, row));
+            key.append(derived(name, position));
         key.append(QLatin1Char(';'));
     }
     return key;
 }
 
-void clsPELGRO::Impl::CheckKeyInFile(KeyedMap<bool>& inFileKeys, const RowKey& key)
+// A key may occur once per workbook. Every key met in this workbook is in mdicKeyRows, so
+// the last workbook that met each key tells a repeat within this one, without a map per
+// workbook. A key new to the run gets the output row mlNextRow.
+clsPELGRO::Impl::KeyEntry clsPELGRO::Impl::CheckKeyInFile(RowKey& key)
 {
-    if (inFileKeys.existsFolded(key.folded)) {
+    const auto [index, added] = mdicKeyRows.findOrAddHashed(
+        std::move(key.text), std::move(key.folded), key.hash, mlNextRow);
+    if (added) {
+        keyLastSource.push_back(sourceSerial);
+        return {index, true, &mdicKeyRows.keyAt(index)};
+    }
+    int& lastSource = keyLastSource[static_cast<size_t>(index)];
+    if (lastSource == sourceSerial) {
         basGeneral::ShowMessageBox(QStringLiteral("Duplicate key in file \r\n'") + SourceFileText()
                                        + QStringLiteral("'\r\n\r\nKey name:   ") + key.text,
                                    {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
         raiseCancelled();
     }
-    inFileKeys.addFolded(key.text, key.folded, true);
-    if (!mdicKeyRows.existsFolded(key.folded))
-        mdicKeyRows.addFolded(key.text, key.folded, mlNextRow);
+    lastSource = sourceSerial;
+    return {index, false, &key.text};
 }
 
-void clsPELGRO::Impl::StoreReplicationValue(const RowKey& key, std::int32_t row, std::int16_t replication)
+void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t row,
+                                            std::int16_t replication, Value* dataCell)
 {
     // Letters run from "A" for 1 up to character 255; beyond it no header can be formed.
     const int code = 64 + replication;
@@ -57,13 +106,13 @@ void clsPELGRO::Impl::StoreReplicationValue(const RowKey& key, std::int32_t row,
         sourceRepColumn = mdicRepColumns.item(letter);
     }
     const int column = sourceRepColumn;
-    const std::int32_t outputRow = *mdicKeyRows.findFolded(key.folded);
-    if (!trimSpaces(mwsOutput->cell(outputRow, column).toText()).isEmpty()) {
+    const std::int32_t outputRow = mdicKeyRows.valueAt(key.index);
+    if (!textIsBlank(mwsOutput->cell(outputRow, column))) {
         basGeneral::ShowMessageBox(
             QStringLiteral("The same key, with the same replication number was found in different ")
                 + QStringLiteral("files, and data would be overwritten. Please check that all key fields are ")
                 + QStringLiteral("truely unique.\r\n\r\nCurrent file: ") + SourceFileText()
-                + QStringLiteral("\r\n\r\nKey name:   ") + key.text,
+                + QStringLiteral("\r\n\r\nKey name:   ") + *key.text,
             {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 7);
         raiseCancelled();
     }
@@ -71,7 +120,8 @@ void clsPELGRO::Impl::StoreReplicationValue(const RowKey& key, std::int32_t row,
         throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
                        QStringLiteral("The data column \"%1\" is not a column of the \"data\" sheet.")
                            .arg(dataColumn));
-    mwsOutput->setCell(outputRow, column, mwsSource->cell(row, dataPosition));
+    mwsOutput->setCell(outputRow, column,
+                       dataCell ? std::move(*dataCell) : mwsSource->cell(row, dataPosition));
 }
 
 } // namespace pelgro

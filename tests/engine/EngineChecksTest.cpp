@@ -54,6 +54,36 @@ TEST_F(EngineChecks, DuplicateKeyInOneFile)
     expectOutputUntouched();
 }
 
+// A key is a duplicate only within one workbook, also when an earlier workbook brought it;
+// with and without reading ahead, as the workbook's keys are then built elsewhere.
+TEST_F(EngineChecks, DuplicateKeyInALaterFileIsToldWhereItRepeats)
+{
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("screen/b-1-2.xls"),
+                  {plateSheet({{1, QStringLiteral("a01"), QStringLiteral("c"), 2},
+                               {1, QStringLiteral("B01"), QStringLiteral("c"), 3}})});
+    writeWorkbook(QStringLiteral("screen/c-1-3.xls"),
+                  {plateSheet({{1, QStringLiteral("B01"), QStringLiteral("c"), 4},
+                               {1, QStringLiteral("C01"), QStringLiteral("c"), 5},
+                               {1, QStringLiteral("A01"), QStringLiteral("c"), 6},
+                               {1, QStringLiteral("b01"), QStringLiteral("c"), 7}})});
+    for (int readAhead : {0, 4}) {
+        SCOPED_TRACE(readAhead);
+        jobs = readAhead;
+        prompts->shown.clear();
+        EXPECT_FALSE(
+            runFiles({QStringLiteral("screen/a-1-1.xls"), QStringLiteral("screen/b-1-2.xls"),
+                      QStringLiteral("screen/c-1-3.xls")}));
+        ASSERT_EQ(prompts->shown.size(), 1u);
+        EXPECT_EQ(prompts->shown[0].prompt,
+                  QStringLiteral("Duplicate key in file \r\n'") +
+                      shortFolder(root, QStringLiteral("screen")) +
+                      QStringLiteral("c-1-3.xls'\r\n\r\nKey name:   Plate=1;Well=b01;"));
+        expectOutputUntouched();
+    }
+}
+
 TEST_F(EngineChecks, SameKeySameReplicationInTwoFilesNamesTheSecond)
 {
     writeWorkbook(QStringLiteral("screen/a-1-2.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});

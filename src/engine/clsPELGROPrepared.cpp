@@ -1,0 +1,106 @@
+// What is worked out about a workbook before its rows are walked: by the read-ahead worker
+// that read it, or by the engine itself when it came without. Either way it comes from the
+// same functions applied to the same cells, so the run does not depend on who did it.
+#include "clsPELGROImpl.h"
+
+#include <algorithm>
+
+#include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/WorkbookHelpers.h"
+#include "app/spreadsheet/Worksheet.h"
+#include "structure/clsStructure.h"
+
+namespace pelgro {
+
+namespace {
+
+bool allSheetColumns(const std::vector<std::int16_t>& positions)
+{
+    return std::all_of(positions.begin(), positions.end(),
+                       [](std::int16_t position) { return position > 0; });
+}
+
+} // namespace
+
+bool clsPELGRO::Impl::KeysAreSheetColumns() const
+{
+    return allSheetColumns(keyPositions);
+}
+
+// Only the rows of workbooks whose keys are made of sheet columns are prepared ahead: a
+// derived column ("Date", "Filename", "day_num") can stop the run with a message, which
+// must come at the row that first asks for it. When preparing fails, the rows are taken one
+// at a time instead, so that the cell that fails does so at its own row, after the rows
+// above it. nullptr: take them so.
+PreparedRows* clsPELGRO::Impl::SourceRows(std::int32_t firstRow)
+{
+    if (sourcePrepared && sourcePrepared->rows)
+        return &*sourcePrepared->rows;
+    if (!KeysAreSheetColumns())
+        return nullptr;
+    try {
+        sourceRows = PrepareRows(*mwsSource, firstRow, keyColumns, keyPositions, outputPositions,
+                                 dataPosition, mdicKeyRows.compareMode());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return &*sourceRows;
+}
+
+PreparedRows clsPELGRO::Impl::PrepareRows(const Worksheet& sheet, std::int32_t firstRow,
+                                          const QStringList& keyNames,
+                                          const std::vector<std::int16_t>& keyPositions,
+                                          const std::vector<std::int16_t>& outputPositions,
+                                          std::int16_t dataPosition, KeyCompare compare)
+{
+    PreparedRows rows;
+    const auto expected = static_cast<size_t>(std::max(0, sheet.storedRowCount() - firstRow + 1));
+    rows.keys.reserve(expected);
+    if (dataPosition > 0)
+        rows.dataCells.reserve(expected);
+    rows.outputCells.reserve(expected * outputPositions.size());
+    for (std::int32_t row = firstRow; !DataEndsAt(sheet, row); ++row) {
+        QString text = BuildRowKey(sheet, row, keyNames, keyPositions, {});
+        QString folded = foldKey(compare, text);
+        const std::size_t hash = hashFoldedKey(folded);
+        rows.keys.push_back({std::move(text), std::move(folded), hash});
+        if (dataPosition > 0)
+            rows.dataCells.push_back(sheet.cell(row, dataPosition));
+        for (const std::int16_t position : outputPositions)
+            rows.outputCells.push_back(position > 0 ? sheet.cell(row, position) : Value());
+    }
+    return rows;
+}
+
+// Runs on a worker thread, so it must show nothing: a workbook without a "data" sheet, the
+// one case where CheckSheetExists would speak, is left to the engine before anything else.
+std::unique_ptr<PreparedWorkbook>
+clsPELGRO::Impl::PrepareWorkbook(const Workbook& workbook, const RunColumns& columns) noexcept
+{
+    try {
+        const Worksheet& sheet = basFuncs::GetDataSheet(workbook);
+        clsStructure structure;
+        structure.RefreshAvailableCols(workbook);
+        auto prepared = std::make_unique<PreparedWorkbook>();
+        prepared->firstRow = basFuncs::GetHeaderRow(workbook) + 1;
+        for (const QString& name : columns.keys)
+            prepared->keyPositions.push_back(structure.AvailableColPosition(name));
+        for (const QString& name : columns.outputs)
+            prepared->outputPositions.push_back(structure.AvailableColPosition(name));
+        prepared->dataPosition = structure.AvailableColPosition(columns.data);
+        if (allSheetColumns(prepared->keyPositions)) {
+            try {
+                prepared->rows = PrepareRows(sheet, prepared->firstRow, columns.keys,
+                                             prepared->keyPositions, prepared->outputPositions,
+                                             prepared->dataPosition, columns.keyCompare);
+            } catch (...) {
+                prepared->rows.reset();
+            }
+        }
+        return prepared;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+} // namespace pelgro
