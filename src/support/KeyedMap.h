@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include <QHash>
 #include <QString>
-#include <QStringView>
 
 #include "AppError.h"
 
@@ -173,19 +173,28 @@ public:
 
 private:
     // The index: open addressing with linear probing, at most half full, over a power of two
-    // of buckets. A bucket holds the folded key's hash and characters, so that a lookup
-    // compares without touching the entry, and growing never hashes a key again.
+    // of buckets. A bucket is small, so that the index of a large map stays in the cache: the
+    // entry and the high half of its key's hash, to pass over most other keys without reading
+    // them. Each entry keeps its folded key with the full hash, so growing hashes nothing.
     struct Bucket {
+        std::uint32_t tag;
+        std::int32_t entry; // -1 for an empty bucket
+    };
+    struct Folded {
+        QString text;
         std::size_t hash;
-        const QChar* chars; // the characters of folded_[entry], which never change
-        qsizetype size;
-        int entry; // -1 for an empty bucket
     };
 
-    static bool sameKey(const Bucket& bucket, const QString& folded, std::size_t hash)
+    static std::uint32_t tagOf(std::size_t hash)
     {
-        return bucket.hash == hash && bucket.size == folded.size() &&
-               QStringView(bucket.chars, bucket.size) == QStringView(folded);
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+    }
+    bool sameKey(const Bucket& bucket, const QString& folded, std::size_t hash) const
+    {
+        if (bucket.tag != tagOf(hash))
+            return false;
+        const Folded& stored = folded_[static_cast<size_t>(bucket.entry)];
+        return stored.hash == hash && stored.text == folded;
     }
     // The bucket that holds folded, or the empty one where it would go; the index has room.
     size_t locate(const QString& folded, std::size_t hash)
@@ -218,15 +227,14 @@ private:
     int insertAt(size_t bucket, QString key, QString folded, std::size_t hash, V value)
     {
         const int entry = static_cast<int>(entries_.size());
-        folded_.push_back(std::move(folded));
+        folded_.push_back(Folded{std::move(folded), hash});
         try {
             entries_.emplace_back(std::move(key), std::move(value));
         } catch (...) {
             folded_.pop_back();
             throw;
         }
-        const QString& stored = folded_.back();
-        buckets_[bucket] = Bucket{hash, stored.constData(), stored.size(), entry};
+        buckets_[bucket] = Bucket{tagOf(hash), entry};
         return entry;
     }
     void rebuildIndex(size_t size)
@@ -234,22 +242,21 @@ private:
         size_t buckets = 16;
         while (buckets < size)
             buckets *= 2;
-        std::vector<Bucket> rebuilt(buckets, Bucket{0, nullptr, 0, -1});
+        std::vector<Bucket> rebuilt(buckets, Bucket{0, -1});
         const size_t mask = buckets - 1;
-        for (const Bucket& bucket : buckets_) {
-            if (bucket.entry < 0)
-                continue;
-            size_t i = bucket.hash & mask;
+        for (size_t entry = 0; entry < folded_.size(); ++entry) {
+            const std::size_t hash = folded_[entry].hash;
+            size_t i = hash & mask;
             while (rebuilt[i].entry >= 0)
                 i = (i + 1) & mask;
-            rebuilt[i] = bucket;
+            rebuilt[i] = Bucket{tagOf(hash), static_cast<std::int32_t>(entry)};
         }
         buckets_.swap(rebuilt);
     }
 
     KeyCompare compare_;
     std::vector<std::pair<QString, V>> entries_;
-    std::vector<QString> folded_; // by entry
+    std::vector<Folded> folded_; // by entry
     std::vector<Bucket> buckets_;
 };
 
