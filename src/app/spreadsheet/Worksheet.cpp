@@ -1,5 +1,7 @@
 #include "Worksheet.h"
 
+#include <algorithm>
+
 #include "support/AppError.h"
 #include "Workbook.h"
 #include "SheetName.h"
@@ -64,8 +66,14 @@ void Worksheet::setCellOutsideStored(int row, int column, Value value)
     if (r >= rows_.size())
         rows_.resize(r + 1);
     std::vector<Value>& cells = rows_[r];
-    if (c >= cells.size())
+    if (c >= cells.size()) {
+        // Rows are filled a few cells at a time, left to right or wherever a later column
+        // comes: room for several at once spares moving the cells again at each step.
+        constexpr size_t kFirstRoom = 8;
+        if (cells.capacity() <= c)
+            cells.reserve(std::max({c + 1, 2 * cells.capacity(), kFirstRoom}));
         cells.resize(c + 1);
+    }
     cells[c] = std::move(value);
 }
 
