@@ -20,6 +20,11 @@ if(PELGRO_SANITIZE)
   target_compile_options(pelgro_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                          -fno-sanitize-recover=undefined)
   target_link_options(pelgro_options INTERFACE -fsanitize=address,undefined)
+  # The sanitizers' instrumentation makes GCC's flow analysis report moved-from Qt strings
+  # inside std::variant as maybe uninitialized; the normal build keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(pelgro_options INTERFACE -Wno-maybe-uninitialized)
+  endif()
 endif()
 
 # pelgro_add_test(NAME SOURCES a.cpp b.cpp LIBS lib... [QT])
