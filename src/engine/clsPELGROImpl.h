@@ -67,7 +67,8 @@ struct clsPELGRO::Impl {
     void StoreReplicationValue(const KeyEntry& key, std::int32_t row, std::int16_t replication,
                                Value* dataCell);
 
-    // Work done before a workbook's rows are walked, by a read-ahead worker or here.
+    // Work done before a workbook's rows are walked, by a read-ahead worker or here; the
+    // static ones touch nothing of the run, so that a worker can call them.
     // The names of the run's columns, fixed once the structure has been checked.
     struct RunColumns {
         QStringList keys;
