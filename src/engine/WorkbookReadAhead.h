@@ -43,7 +43,8 @@ public:
     Taken take(int index);
 
     // Hands back a workbook the engine is done with, so that a worker frees it: freeing
-    // thousands of cells is work the engine's thread need not wait for.
+    // thousands of cells is work the engine's thread need not wait for. What no worker has
+    // freed yet when the object is destroyed is freed there.
     void discard(Taken done);
 
 private:
