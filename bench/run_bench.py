@@ -178,8 +178,11 @@ def main():
     tools = [
         pelgro(1),
         pelgro(jobs),
-        pelgro(1, ".xls"),
-        pelgro(jobs, ".xls"),
+    ]
+    # An .xls sheet holds 65,536 rows: the large screen's 192,001 output rows need .xlsx.
+    if args.preset != "large":
+        tools += [pelgro(1, ".xls"), pelgro(jobs, ".xls")]
+    tools += [
         floor_tool("parse_floor, 1 thread", 1, corpus),
         floor_tool("parse_floor, %d threads" % jobs, jobs, corpus),
         xlrd(1),
