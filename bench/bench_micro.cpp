@@ -213,18 +213,31 @@ void BM_KeyedMapTextAdd(benchmark::State& state)
 }
 BENCHMARK(BM_KeyedMapTextAdd)->Arg(3072)->Arg(38400)->Unit(benchmark::kMillisecond);
 
-// The later replicates: every key looked up again, in another case than it was stored in.
-void BM_KeyedMapTextFind(benchmark::State& state)
+// The run's key map after the first replicate: every key with its output row.
+pelgro::KeyedMap<int> mapOfRows(const std::vector<QString>& keys)
 {
-    const std::vector<QString> keys = plateKeys(static_cast<int>(state.range(0)));
     pelgro::KeyedMap<int> map(pelgro::KeyCompare::Text);
     int row = 2;
     for (const QString& key : keys)
         map.add(key, row++);
+    return map;
+}
+
+std::vector<QString> lowerCased(const std::vector<QString>& keys)
+{
     std::vector<QString> probes;
     probes.reserve(keys.size());
     for (const QString& key : keys)
         probes.push_back(key.toLower());
+    return probes;
+}
+
+// The later replicates: every key looked up again, in another case than it was stored in.
+void BM_KeyedMapTextFind(benchmark::State& state)
+{
+    const std::vector<QString> keys = plateKeys(static_cast<int>(state.range(0)));
+    const pelgro::KeyedMap<int> map = mapOfRows(keys);
+    const std::vector<QString> probes = lowerCased(keys);
     for (auto _ : state) {
         long long sum = 0;
         for (const QString& probe : probes)
@@ -239,14 +252,8 @@ BENCHMARK(BM_KeyedMapTextFind)->Arg(3072)->Arg(38400)->Unit(benchmark::kMillisec
 void BM_KeyedMapTextFoldOnceFind(benchmark::State& state)
 {
     const std::vector<QString> keys = plateKeys(static_cast<int>(state.range(0)));
-    pelgro::KeyedMap<int> map(pelgro::KeyCompare::Text);
-    int row = 2;
-    for (const QString& key : keys)
-        map.add(key, row++);
-    std::vector<QString> probes;
-    probes.reserve(keys.size());
-    for (const QString& key : keys)
-        probes.push_back(key.toLower());
+    const pelgro::KeyedMap<int> map = mapOfRows(keys);
+    const std::vector<QString> probes = lowerCased(keys);
     for (auto _ : state) {
         long long sum = 0;
         for (const QString& probe : probes) {
