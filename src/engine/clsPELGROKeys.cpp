@@ -13,24 +13,12 @@ namespace {
 
 // Whether a cell's text, with leading and trailing spaces removed, is empty; the same as
 // trimSpaces(cell.toText()).isEmpty(), without forming the text for the cells a run meets.
+// A list of values has no text: toText raises its error 13 as before.
 bool textIsBlank(const Value& cell)
 {
-    switch (cell.type()) {
-    case ValueType::Empty:
-        return true;
-    case ValueType::Text:
-        for (const QChar c : cell.text()) {
-            if (c != QLatin1Char(' '))
-                return false;
-        }
-        return true;
-    case ValueType::Number:  // never without digits
-    case ValueType::Boolean: // "True" or "False"
-    case ValueType::Error:   // "#N/A" and the like
-        return false;
-    default:
+    if (cell.isArray())
         return trimSpaces(cell.toText()).isEmpty();
-    }
+    return cell.isBlank();
 }
 
 } // namespace
