@@ -10,4 +10,5 @@ target_sources(pelgro_app PRIVATE
   errors/ReportError.cpp
   errors/ErrorMail.cpp
   errors/SmtpMailer.cpp
+  errors/CurlLibrary.cpp
 )

@@ -7,27 +7,34 @@
 
 #include <QString>
 
-#include "support/Value.h"
-
 namespace pelgro {
 
-// A row key with the form it is compared in and that form's hash (hashFoldedKey), made once
-// and used for every lookup of the row.
+// Where one row's key stands in its PreparedRows: its text, the form it is compared in
+// (the same place as the text when folding leaves it unchanged) and that form's hash
+// (hashFoldedKey), made once and used for every lookup of the row.
 struct RowKey {
-    QString text;
-    QString folded;
+    qsizetype text = 0;
+    qsizetype textLength = 0;
+    qsizetype folded = 0;
+    qsizetype foldedLength = 0;
     std::size_t hash = 0;
 };
 
-// What the rows of one workbook give the run, taken from the sheet before they are walked:
-// row firstRow + i has keys[i], and the data end after the last. Cells are copies of the
-// sheet's, so the engine moves them into the output without reading the sheet again.
+// The keys of the rows of one workbook, taken from the sheet before they are walked: row
+// firstRow + i has keys[i], and the data end after the last. All key texts share one buffer,
+// so preparing a row allocates nothing; the map copies a text only when it adds the key.
 struct PreparedRows {
+    QString chars;
     std::vector<RowKey> keys;
-    // One per row, when the data column is a column of the sheet.
-    std::vector<Value> dataCells;
-    // outputPositions.size() per row, empty where an output column is not a sheet column.
-    std::vector<Value> outputCells;
+
+    QStringView text(const RowKey& key) const
+    {
+        return QStringView(chars).mid(key.text, key.textLength);
+    }
+    QStringView folded(const RowKey& key) const
+    {
+        return QStringView(chars).mid(key.folded, key.foldedLength);
+    }
 };
 
 // What the engine works out about an input workbook before walking its rows: where the run's

@@ -94,32 +94,29 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
     const std::int32_t firstRow =
         sourcePrepared ? sourcePrepared->firstRow : basFuncs::GetHeaderRow(*mwbSource) + 1;
     const std::int16_t replication = GetReplicationNum(mwbSource->name());
-    if (PreparedRows* rows = SourceRows(firstRow)) {
+    if (const PreparedRows* rows = SourceRows(firstRow)) {
         // Each row's key lands somewhere else in mdicKeyRows, which outgrows the cache: its
         // place is asked for some rows ahead, so that it has arrived when the row gets there.
         constexpr size_t kAhead = 8;
-        const size_t width = outputPositions.size();
-        for (size_t i = 0; i < rows->keys.size(); ++i) {
-            if (i + 2 * kAhead < rows->keys.size())
-                prefetch(&rows->keys[i + 2 * kAhead]);
-            if (i + kAhead < rows->keys.size()) {
+        const size_t rowCount = rows->keys.size();
+        for (size_t i = 0; i < rowCount; ++i) {
+            if (i + kAhead < rowCount) {
                 const RowKey& ahead = rows->keys[i + kAhead];
                 mdicKeyRows.prefetchHashed(ahead.hash);
-                prefetch(ahead.folded.constData());
+                if (dataPosition > 0)
+                    prefetch(&mwsSource->cell(firstRow + static_cast<std::int32_t>(i + kAhead),
+                                              dataPosition));
             }
-            Value* dataCell = rows->dataCells.empty() ? nullptr : &rows->dataCells[i];
-            Value* outputCells = rows->outputCells.data() + i * width;
-            ProcessRow(rows->keys[i], firstRow + static_cast<std::int32_t>(i), replication,
-                       dataCell, outputCells);
+            const RowKey& key = rows->keys[i];
+            ProcessRow(rows->text(key), rows->folded(key), key.hash,
+                       firstRow + static_cast<std::int32_t>(i), replication);
         }
         return;
     }
     for (std::int32_t row = firstRow; !DataEndsAt(*mwsSource, row); ++row) {
-        QString text = BuildRowKey(row);
-        QString folded = mdicKeyRows.fold(text);
-        const std::size_t hash = hashFoldedKey(folded);
-        RowKey key{std::move(text), std::move(folded), hash};
-        ProcessRow(key, row, replication, nullptr, nullptr);
+        const QString text = BuildRowKey(row);
+        const QString folded = mdicKeyRows.fold(text);
+        ProcessRow(text, folded, hashFoldedKey(folded), row, replication);
     }
 }
 
@@ -130,20 +127,17 @@ bool clsPELGRO::Impl::DataEndsAt(const Worksheet& sheet, std::int32_t row)
 
 // The order within a row is fixed: key, duplicate check, data value, then for a key new to
 // the run its output columns.
-void clsPELGRO::Impl::ProcessRow(RowKey& key, std::int32_t row, std::int16_t replication,
-                                 Value* dataCell, Value* outputCells)
+void clsPELGRO::Impl::ProcessRow(QStringView text, QStringView folded, std::size_t hash,
+                                 std::int32_t row, std::int16_t replication)
 {
-    const KeyEntry entry = CheckKeyInFile(key);
-    StoreReplicationValue(entry, row, replication, dataCell);
+    const KeyEntry entry = CheckKeyInFile(text, folded, hash);
+    StoreReplicationValue(entry, row, replication);
     if (!entry.added)
         return;
     const std::int32_t outputRow = mdicKeyRows.valueAt(entry.index);
     for (int k = 0; k < outputColumns.size(); ++k) {
         const std::int16_t position = outputPositions[static_cast<size_t>(k)];
-        mwsOutput->setCell(outputRow, k + 1,
-                           outputCells && position > 0
-                               ? std::move(outputCells[k])
-                               : GetColumnCell(outputColumns[k], position, row));
+        mwsOutput->setCell(outputRow, k + 1, GetColumnCell(outputColumns[k], position, row));
     }
     ++mlNextRow;
 }

@@ -41,10 +41,9 @@ struct clsPELGRO::Impl {
     // One workbook.
     void ProcessFile(const QString& path, const QString& baseName, int index, int count);
     void ProcessDataSheet(const QString& baseName, int index, int count);
-    // dataCell and outputCells: the row's cells when they were copied ahead (they are moved
-    // into the output); nullptr when they are to be read from the sheet.
-    void ProcessRow(RowKey& key, std::int32_t row, std::int16_t replication, Value* dataCell,
-                    Value* outputCells);
+    // text, folded and hash: the row's key as CheckKeyInFile takes it.
+    void ProcessRow(QStringView text, QStringView folded, std::size_t hash, std::int32_t row,
+                    std::int16_t replication);
     // The data end at the first row whose column A is empty or only spaces.
     static bool DataEndsAt(const Worksheet& sheet, std::int32_t row);
 
@@ -55,17 +54,20 @@ struct clsPELGRO::Impl {
     static QString BuildRowKey(const Worksheet& sheet, std::int32_t row, const QStringList& names,
                                const std::vector<std::int16_t>& positions,
                                const DerivedKeyValue& derived);
+    static void AppendRowKey(QString& key, const Worksheet& sheet, std::int32_t row,
+                             const QStringList& names, const std::vector<std::int16_t>& positions,
+                             const DerivedKeyValue* derived);
     // Where a row's key stands in mdicKeyRows, whether the row added it, and its text (held
-    // by mdicKeyRows once the row added it).
+    // by mdicKeyRows once the row added it, valid while the row is processed).
     struct KeyEntry {
         int index;
         bool added;
-        const QString* text;
+        QStringView text;
     };
-    // Adding a key moves its text into mdicKeyRows.
-    KeyEntry CheckKeyInFile(RowKey& key);
-    void StoreReplicationValue(const KeyEntry& key, std::int32_t row, std::int16_t replication,
-                               Value* dataCell);
+    // folded is the key as mdicKeyRows compares it, hash its hashFoldedKey; adding a key
+    // copies its text into mdicKeyRows.
+    KeyEntry CheckKeyInFile(QStringView text, QStringView folded, std::size_t hash);
+    void StoreReplicationValue(const KeyEntry& key, std::int32_t row, std::int16_t replication);
 
     // Work done before a workbook's rows are walked, by a read-ahead worker or here; the
     // static ones touch nothing of the run, so that a worker can call them.
@@ -81,8 +83,7 @@ struct clsPELGRO::Impl {
     static PreparedRows PrepareRows(const Worksheet& sheet, std::int32_t firstRow,
                                     const QStringList& keyNames,
                                     const std::vector<std::int16_t>& keyPositions,
-                                    const std::vector<std::int16_t>& outputPositions,
-                                    std::int16_t dataPosition, KeyCompare compare);
+                                    KeyCompare compare);
     static std::unique_ptr<PreparedWorkbook> PrepareWorkbook(const Workbook& workbook,
                                                              const RunColumns& columns) noexcept;
 

@@ -40,6 +40,16 @@ QString clsPELGRO::Impl::BuildRowKey(const Worksheet& sheet, std::int32_t row,
 {
     QString key;
     key.reserve(64);
+    AppendRowKey(key, sheet, row, names, positions, &derived);
+    return key;
+}
+
+// derived may be nullptr when every position is a column of the sheet.
+void clsPELGRO::Impl::AppendRowKey(QString& key, const Worksheet& sheet, std::int32_t row,
+                                   const QStringList& names,
+                                   const std::vector<std::int16_t>& positions,
+                                   const DerivedKeyValue* derived)
+{
     for (qsizetype k = 0; k < names.size(); ++k) {
         const QString& name = names[k];
         key.append(name).append(QLatin1Char('='));
@@ -47,36 +57,35 @@ QString clsPELGRO::Impl::BuildRowKey(const Worksheet& sheet, std::int32_t row,
         if (position > 0)
             sheet.cell(row, position).appendText(key);
         else
-            key.append(derived(name, position));
+            key.append((*derived)(name, position));
         key.append(QLatin1Char(';'));
     }
-    return key;
 }
 
 // A key may occur once per workbook. Every key met in this workbook is in mdicKeyRows, so
 // the last workbook that met each key tells a repeat within this one, without a map per
 // workbook. A key new to the run gets the output row mlNextRow.
-clsPELGRO::Impl::KeyEntry clsPELGRO::Impl::CheckKeyInFile(RowKey& key)
+clsPELGRO::Impl::KeyEntry clsPELGRO::Impl::CheckKeyInFile(QStringView text, QStringView folded,
+                                                          std::size_t hash)
 {
-    const auto [index, added] = mdicKeyRows.findOrAddHashed(
-        std::move(key.text), std::move(key.folded), key.hash, mlNextRow);
+    const auto [index, added] = mdicKeyRows.findOrAddHashed(text, folded, hash, mlNextRow);
     if (added) {
         keyLastSource.push_back(sourceSerial);
-        return {index, true, &mdicKeyRows.keyAt(index)};
+        return {index, true, mdicKeyRows.keyAt(index)};
     }
     int& lastSource = keyLastSource[static_cast<size_t>(index)];
     if (lastSource == sourceSerial) {
         basGeneral::ShowMessageBox(QStringLiteral("Duplicate key in file \r\n'") + SourceFileText()
-                                       + QStringLiteral("'\r\n\r\nKey name:   ") + key.text,
+                                       + QStringLiteral("'\r\n\r\nKey name:   ") + text.toString(),
                                    {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
         raiseCancelled();
     }
     lastSource = sourceSerial;
-    return {index, false, &key.text};
+    return {index, false, text};
 }
 
 void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t row,
-                                            std::int16_t replication, Value* dataCell)
+                                            std::int16_t replication)
 {
     // Letters run from "A" for 1 up to character 255; beyond it no header can be formed.
     const int code = 64 + replication;
@@ -100,7 +109,7 @@ void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t ro
             QStringLiteral("The same key, with the same replication number was found in different ")
                 + QStringLiteral("files, and data would be overwritten. Please check that all key fields are ")
                 + QStringLiteral("truely unique.\r\n\r\nCurrent file: ") + SourceFileText()
-                + QStringLiteral("\r\n\r\nKey name:   ") + *key.text,
+                + QStringLiteral("\r\n\r\nKey name:   ") + key.text.toString(),
             {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 7);
         raiseCancelled();
     }
@@ -108,8 +117,7 @@ void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t ro
         throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
                        QStringLiteral("The data column \"%1\" is not a column of the \"data\" sheet.")
                            .arg(dataColumn));
-    mwsOutput->setCell(outputRow, column,
-                       dataCell ? std::move(*dataCell) : mwsSource->cell(row, dataPosition));
+    mwsOutput->setCell(outputRow, column, mwsSource->cell(row, dataPosition));
 }
 
 } // namespace pelgro

@@ -39,8 +39,8 @@ PreparedRows* clsPELGRO::Impl::SourceRows(std::int32_t firstRow)
     if (!KeysAreSheetColumns())
         return nullptr;
     try {
-        sourceRows = PrepareRows(*mwsSource, firstRow, keyColumns, keyPositions, outputPositions,
-                                 dataPosition, mdicKeyRows.compareMode());
+        sourceRows = PrepareRows(*mwsSource, firstRow, keyColumns, keyPositions,
+                                 mdicKeyRows.compareMode());
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -50,24 +50,25 @@ PreparedRows* clsPELGRO::Impl::SourceRows(std::int32_t firstRow)
 PreparedRows clsPELGRO::Impl::PrepareRows(const Worksheet& sheet, std::int32_t firstRow,
                                           const QStringList& keyNames,
                                           const std::vector<std::int16_t>& keyPositions,
-                                          const std::vector<std::int16_t>& outputPositions,
-                                          std::int16_t dataPosition, KeyCompare compare)
+                                          KeyCompare compare)
 {
     PreparedRows rows;
     const auto expected = static_cast<size_t>(std::max(0, sheet.storedRowCount() - firstRow + 1));
     rows.keys.reserve(expected);
-    if (dataPosition > 0)
-        rows.dataCells.reserve(expected);
-    rows.outputCells.reserve(expected * outputPositions.size());
+    rows.chars.reserve(static_cast<qsizetype>(expected) * 64);
     for (std::int32_t row = firstRow; !DataEndsAt(sheet, row); ++row) {
-        QString text = BuildRowKey(sheet, row, keyNames, keyPositions, {});
-        QString folded = foldKey(compare, text);
-        const std::size_t hash = hashFoldedKey(folded);
-        rows.keys.push_back({std::move(text), std::move(folded), hash});
-        if (dataPosition > 0)
-            rows.dataCells.push_back(sheet.cell(row, dataPosition));
-        for (const std::int16_t position : outputPositions)
-            rows.outputCells.push_back(position > 0 ? sheet.cell(row, position) : Value());
+        RowKey key;
+        key.text = rows.chars.size();
+        AppendRowKey(rows.chars, sheet, row, keyNames, keyPositions, nullptr);
+        key.textLength = rows.chars.size() - key.text;
+        key.folded = key.text;
+        key.foldedLength = key.textLength;
+        if (compare == KeyCompare::Text && !appendFoldedTail(rows.chars, key.text)) {
+            key.folded = key.text + key.textLength;
+            key.foldedLength = rows.chars.size() - key.folded;
+        }
+        key.hash = hashFoldedKey(rows.folded(key));
+        rows.keys.push_back(key);
     }
     return rows;
 }
@@ -91,8 +92,7 @@ clsPELGRO::Impl::PrepareWorkbook(const Workbook& workbook, const RunColumns& col
         if (allSheetColumns(prepared->keyPositions)) {
             try {
                 prepared->rows = PrepareRows(sheet, prepared->firstRow, columns.keys,
-                                             prepared->keyPositions, prepared->outputPositions,
-                                             prepared->dataPosition, columns.keyCompare);
+                                             prepared->keyPositions, columns.keyCompare);
             } catch (...) {
                 prepared->rows.reset();
             }

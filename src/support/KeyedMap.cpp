@@ -24,4 +24,28 @@ QString foldCase(const QString& text)
     return folded;
 }
 
+bool appendFoldedTail(QString& chars, qsizetype from)
+{
+    const qsizetype end = chars.size();
+    const QChar* text = chars.constData();
+    bool upper = false;
+    for (qsizetype i = from; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            chars.append(chars.sliced(from, end - from).toCaseFolded());
+            return false;
+        }
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
+    if (!upper)
+        return true;
+    chars.resize(end + (end - from));
+    QChar* out = chars.data();
+    for (qsizetype i = from; i < end; ++i) {
+        const char16_t c = out[i].unicode();
+        out[end + i - from] = QChar(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
+    }
+    return false;
+}
+
 } // namespace pelgro

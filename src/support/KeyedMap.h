@@ -21,6 +21,10 @@ enum class KeyCompare {
 // Case-folded text for comparisons ignoring case. Plain ASCII, by far the usual case for
 // column names and keys, is folded here without the full Unicode tables.
 QString foldCase(const QString& text);
+// Appends foldCase of the characters of chars from position from on to chars, for keys
+// built one after another in one buffer; true when folding leaves them as they are, in which
+// case nothing is appended.
+bool appendFoldedTail(QString& chars, qsizetype from);
 
 // The form a key is compared in under a compare mode: the key itself for an exact map, its
 // case-folded text otherwise. Code that prepares keys away from the map folds them with this.
@@ -31,7 +35,7 @@ inline QString foldKey(KeyCompare compare, const QString& key)
 
 // The hash a folded key is filed under. It is the same on every thread of the process, so a
 // key can be hashed where it is prepared and looked up later with findOrAddHashed.
-inline std::size_t hashFoldedKey(const QString& folded)
+inline std::size_t hashFoldedKey(QStringView folded)
 {
     return qHash(folded, QHashSeed::globalSeed());
 }
@@ -83,6 +87,21 @@ public:
         if (buckets_[bucket].entry >= 0)
             return {buckets_[bucket].entry, false};
         return {insertAt(bucket, std::move(key), std::move(folded), hash, std::move(value)), true};
+    }
+    // The same for a key and folded form held elsewhere: they are copied only when added, and
+    // a folded form that is the key's own text (the same characters at the same place) is
+    // stored once.
+    std::pair<int, bool> findOrAddHashed(QStringView key, QStringView folded, std::size_t hash,
+                                         V value)
+    {
+        const size_t bucket = locate(folded, hash);
+        if (buckets_[bucket].entry >= 0)
+            return {buckets_[bucket].entry, false};
+        QString keyText = key.toString();
+        QString foldedText =
+            key.data() == folded.data() && key.size() == folded.size() ? keyText : folded.toString();
+        return {insertAt(bucket, std::move(keyText), std::move(foldedText), hash, std::move(value)),
+                true};
     }
     std::pair<int, bool> findOrAddFolded(const QString& key, const QString& folded, V value)
     {
@@ -189,21 +208,21 @@ private:
     {
         return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
     }
-    bool sameKey(const Bucket& bucket, const QString& folded, std::size_t hash) const
+    bool sameKey(const Bucket& bucket, QStringView folded, std::size_t hash) const
     {
         if (bucket.tag != tagOf(hash))
             return false;
         const Folded& stored = folded_[static_cast<size_t>(bucket.entry)];
-        return stored.hash == hash && stored.text == folded;
+        return stored.hash == hash && QStringView(stored.text) == folded;
     }
     // The bucket that holds folded, or the empty one where it would go; the index has room.
-    size_t locate(const QString& folded, std::size_t hash)
+    size_t locate(QStringView folded, std::size_t hash)
     {
         if ((entries_.size() + 1) * 2 > buckets_.size())
             rebuildIndex(std::max<size_t>(16, buckets_.size() * 2));
         return findBucket(folded, hash);
     }
-    size_t findBucket(const QString& folded, std::size_t hash) const
+    size_t findBucket(QStringView folded, std::size_t hash) const
     {
         const size_t mask = buckets_.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 namespace pelgro {
 
@@ -17,12 +16,6 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kTotalTimeoutSeconds = 20;
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool hasControlCharacter(const QString& text)
 {
@@ -71,10 +64,12 @@ size_t supplyUpload(char* buffer, size_t size, size_t count, void* user)
 }
 
 struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    const CurlLibrary* curl;
+    void operator()(CURL* handle) const { curl->easyCleanup(handle); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlLibrary* curl;
+    void operator()(curl_slist* list) const { curl->slistFreeAll(list); }
 };
 
 } // namespace
@@ -90,37 +85,39 @@ bool sendSmtpMail(const MailMessage& message)
         hasControlCharacter(message.subject) || message.server.isEmpty())
         return false;
     try {
-        initCurlOnce();
-        std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+        const CurlLibrary* lib = curlLibrary();
+        if (!lib)
+            return false;
+        std::unique_ptr<CURL, CurlDeleter> curl(lib->easyInit(), CurlDeleter{lib});
         if (!curl)
             return false;
         const QByteArray url = message.server.toUtf8();
         const QByteArray from = message.from.toUtf8();
         const QByteArray to = message.to.toUtf8();
         std::unique_ptr<curl_slist, SlistDeleter> recipients(
-            curl_slist_append(nullptr, to.constData()));
+            lib->slistAppend(nullptr, to.constData()), SlistDeleter{lib});
         if (!recipients)
             return false;
         Upload upload{composed(message)};
         CURL* h = curl.get();
-        curl_easy_setopt(h, CURLOPT_URL, url.constData());
+        lib->easySetopt(h, CURLOPT_URL, url.constData());
 #if LIBCURL_VERSION_NUM >= 0x075500
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+        lib->easySetopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
 #else
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS, long(CURLPROTO_SMTP | CURLPROTO_SMTPS));
+        lib->easySetopt(h, CURLOPT_PROTOCOLS, long(CURLPROTO_SMTP | CURLPROTO_SMTPS));
 #endif
-        curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.constData());
-        curl_easy_setopt(h, CURLOPT_MAIL_RCPT, recipients.get());
-        curl_easy_setopt(h, CURLOPT_READFUNCTION, &supplyUpload);
-        curl_easy_setopt(h, CURLOPT_READDATA, &upload);
-        curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-        curl_easy_setopt(h, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
+        lib->easySetopt(h, CURLOPT_MAIL_FROM, from.constData());
+        lib->easySetopt(h, CURLOPT_MAIL_RCPT, recipients.get());
+        lib->easySetopt(h, CURLOPT_READFUNCTION, &supplyUpload);
+        lib->easySetopt(h, CURLOPT_READDATA, &upload);
+        lib->easySetopt(h, CURLOPT_UPLOAD, 1L);
+        lib->easySetopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        lib->easySetopt(h, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
         // The program runs a user interface; a resolver timeout must not raise a signal.
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        lib->easySetopt(h, CURLOPT_NOSIGNAL, 1L);
         // A relay on this machine is reached directly, whatever proxy the environment names.
-        curl_easy_setopt(h, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-        return curl_easy_perform(h) == CURLE_OK;
+        lib->easySetopt(h, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+        return lib->easyPerform(h) == CURLE_OK;
     } catch (...) {
         return false;
     }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 #include "app/services/basGlobals.h"
 #include "support/AppError.h"
 
@@ -17,19 +19,64 @@ namespace {
 
 const QString kSource = QStringLiteral("basSettings");
 
+[[noreturn]] void raiseStoreError(QSettings::Status status, const QString& path)
+{
+    const QString problem = status == QSettings::FormatError
+                                ? QStringLiteral("The settings file \"%1\" is damaged.")
+                                : QStringLiteral("The settings file \"%1\" cannot be read "
+                                                 "or written.");
+    throw AppError(ErrorNumber::PathFileAccess, kSource, problem.arg(path));
+}
+
+void checkStatus(const QSettings& settings, const QString& path)
+{
+    if (settings.status() != QSettings::NoError)
+        raiseStoreError(settings.status(), path);
+}
+
+thread_local ChangeBatch::Open* activeBatch = nullptr;
+
+} // namespace
+
+struct ChangeBatch::Open {
+    explicit Open(const QString& file)
+        : path(file)
+        , settings(file, QSettings::IniFormat)
+    {
+    }
+    QString path;
+    QSettings settings;
+};
+
+namespace {
+
 // Every call builds its own QSettings so that nothing is cached across calls and a change
-// of XDG_CONFIG_HOME (tests switch it per test) takes effect at once.
+// of XDG_CONFIG_HOME (tests switch it per test) takes effect at once; inside a ChangeBatch
+// for the same file, the calls share the batch's.
 class StoreFile {
 public:
     explicit StoreFile(const QString& section)
         : path_(SettingsFilePath())
-        , settings_(path_, QSettings::IniFormat)
     {
+        if (activeBatch && activeBatch->path == path_) {
+            settings_ = &activeBatch->settings;
+            batched_ = true;
+        } else {
+            own_.emplace(path_, QSettings::IniFormat);
+            settings_ = &*own_;
+        }
         check();
-        settings_.beginGroup(section);
+        settings_->beginGroup(section);
+        grouped_ = true;
+    }
+    // A batch's file outlives this call, so a call that failed leaves its group closed.
+    ~StoreFile()
+    {
+        if (grouped_ && batched_)
+            settings_->endGroup();
     }
 
-    QSettings& settings() { return settings_; }
+    QSettings& settings() { return *settings_; }
 
     // Called before any change. QSettings keeps a change that failed to reach the disk
     // pending in its per-process cache of files, and every later read of that file would
@@ -43,35 +90,28 @@ public:
         if (writable && file.exists())
             writable = file.isFile() && file.isWritable();
         if (!writable)
-            raise(QSettings::AccessError);
+            raiseStoreError(QSettings::AccessError, path_);
     }
 
-    // Writes pending changes and raises when the file could not be written.
+    // Writes pending changes, unless a batch writes them later, and raises when the file
+    // could not be written.
     void commit()
     {
-        settings_.endGroup();
-        settings_.sync();
+        settings_->endGroup();
+        grouped_ = false;
+        if (!batched_)
+            settings_->sync();
         check();
     }
 
 private:
-    void check() const
-    {
-        if (settings_.status() != QSettings::NoError)
-            raise(settings_.status());
-    }
-
-    [[noreturn]] void raise(QSettings::Status status) const
-    {
-        const QString problem = status == QSettings::FormatError
-                                    ? QStringLiteral("The settings file \"%1\" is damaged.")
-                                    : QStringLiteral("The settings file \"%1\" cannot be read "
-                                                     "or written.");
-        throw AppError(ErrorNumber::PathFileAccess, kSource, problem.arg(path_));
-    }
+    void check() const { checkStatus(*settings_, path_); }
 
     QString path_;
-    QSettings settings_;
+    std::optional<QSettings> own_;
+    QSettings* settings_ = nullptr;
+    bool batched_ = false;
+    bool grouped_ = false;
 };
 
 } // namespace
@@ -111,6 +151,29 @@ void DeleteSetting(const QString& section, const QString& key)
     store.prepareChange();
     store.settings().remove(key);
     store.commit();
+}
+
+ChangeBatch::ChangeBatch()
+    : open_(activeBatch ? nullptr : std::make_unique<Open>(SettingsFilePath()))
+{
+    if (open_)
+        activeBatch = open_.get();
+}
+
+ChangeBatch::~ChangeBatch()
+{
+    if (!open_)
+        return;
+    activeBatch = nullptr;
+    open_->settings.sync();
+}
+
+void ChangeBatch::commit()
+{
+    if (!open_)
+        return;
+    open_->settings.sync();
+    checkStatus(open_->settings, open_->path);
 }
 
 } // namespace pelgro::basSettings

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <QString>
 
@@ -29,6 +30,26 @@ QString SettingsFilePath();
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue);
 void SaveSetting(const QString& section, const QString& key, const QString& value);
 void DeleteSetting(const QString& section, const QString& key);
+
+// While one of these lives on a thread, the store's calls on that thread share one open
+// file, and changes reach the disk together at commit() instead of one write each; reads
+// see the changes made so far. For a series of changes made at once, such as a command
+// line's settings. A batch destroyed without commit() still writes what it holds, but
+// cannot report a failure. Batches do not nest.
+class ChangeBatch {
+public:
+    ChangeBatch();
+    ~ChangeBatch();
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+    // Writes the changes; error 75 when the file could not be written.
+    void commit();
+
+    struct Open;
+
+private:
+    std::unique_ptr<Open> open_;
+};
 
 // "Main Section"/"Last Path", default the file system's root.
 QString GetLastPath();

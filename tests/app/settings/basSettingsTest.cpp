@@ -43,6 +43,12 @@ protected:
         return QSettings(storeFile(), QSettings::IniFormat).allKeys();
     }
 
+    QByteArray fileText() const
+    {
+        QFile file(storeFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QTemporaryDir home_;
     servicestest::RecordingPrompts prompts_;
 };
@@ -157,6 +163,40 @@ TEST_F(SettingsTest, AReadOnlyStoreRaisesOnWriteButStillReads)
     EXPECT_EQ(errorNumberOf([] { SetOutputFile(QStringLiteral("new.xls")); }),
               ErrorNumber::PathFileAccess);
     EXPECT_EQ(GetOutputFile(), QStringLiteral("out.xls"));
+}
+
+TEST_F(SettingsTest, ABatchWritesItsChangesTogetherAndReadsThemMeanwhile)
+{
+    SetOutputFile(QStringLiteral("before.xls"));
+    {
+        ChangeBatch batch;
+        SetOutputFilePath(QStringLiteral("/runs/r1/all.xls"));
+        SetProcessMode(kFilesMode);
+        // Seen by the calls of the batch, not yet in the file.
+        EXPECT_EQ(GetOutputFile(), QStringLiteral("all.xls"));
+        EXPECT_TRUE(IsFilesMode());
+        EXPECT_FALSE(fileText().contains("all.xls"));
+        batch.commit();
+        EXPECT_TRUE(fileText().contains("Output%20File=all.xls"));
+        EXPECT_TRUE(fileText().contains("Output%20Path=/runs/r1/"));
+    }
+    // A failed call inside a batch leaves it usable: the next call writes its own section.
+    {
+        ChangeBatch batch;
+        EXPECT_EQ(errorNumberOf([] { DeleteSetting(kMainSection, QStringLiteral("No Such Key")); }),
+                  ErrorNumber::InvalidCall);
+        SetOutputFile(QStringLiteral("after.xls"));
+    }
+    EXPECT_TRUE(fileText().contains("Output%20File=after.xls"));
+    EXPECT_EQ(GetProcessMode(), kFilesMode);
+}
+
+TEST_F(SettingsTest, ABatchOnAStoreThatCannotBeWrittenRaisesAtTheChange)
+{
+    ASSERT_TRUE(servicestest::writeFile(home_.path() + QStringLiteral("/PELGRO"), "in the way"));
+    ChangeBatch batch;
+    EXPECT_EQ(errorNumberOf([] { SetOutputFile(QStringLiteral("out.xls")); }),
+              ErrorNumber::PathFileAccess);
 }
 
 TEST_F(SettingsTest, OutputPathAlwaysEndsWithTheSeparator)
