@@ -57,6 +57,7 @@ clsPELGRO::Impl::~Impl()
         mwsSource = nullptr;
         mwbSource = nullptr;
         mdicKeyRows.removeAll();
+        outputCells.clear();
         mdicRepColumns.removeAll();
         moIdColumns.reset();
     } catch (...) {
@@ -112,6 +113,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
             }
         }
         readAhead.reset();
+        FillOutputSheet();
         // The replication columns close up once, over the whole run: closing them up per
         // list would move a column that a later list still writes to by number.
         DeleteEmptyColumns();
@@ -121,6 +123,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         readAhead.reset();
         if (e.isStopConfirmed()) {
             try {
+                FillOutputSheet();
                 DeleteEmptyColumns();
                 SaveOutput();
             } catch (const AppError& saveError) {

@@ -95,17 +95,32 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
         sourcePrepared ? sourcePrepared->firstRow : basFuncs::GetHeaderRow(*mwbSource) + 1;
     const std::int16_t replication = GetReplicationNum(mwbSource->name());
     if (const PreparedRows* rows = SourceRows(firstRow)) {
-        // Each row's key lands somewhere else in mdicKeyRows, which outgrows the cache: its
-        // place is asked for some rows ahead, so that it has arrived when the row gets there.
-        constexpr size_t kAhead = 8;
+        // Each row's key lands somewhere else in mdicKeyRows and the output, which outgrow
+        // the cache. What a row will read is asked for in stages some rows ahead, each stage
+        // reading what the one before fetched: the key's bucket, then its entry, then the
+        // entry's text and output row, then that row's cells.
+        constexpr size_t kBucketAhead = 16;
+        constexpr size_t kEntryAhead = 8;
+        constexpr size_t kTextAhead = 4;
         const size_t rowCount = rows->keys.size();
+        const int column = static_cast<int>(outputColumns.size()) + replication;
         for (size_t i = 0; i < rowCount; ++i) {
-            if (i + kAhead < rowCount) {
-                const RowKey& ahead = rows->keys[i + kAhead];
-                mdicKeyRows.prefetchHashed(ahead.hash);
+            if (i + kBucketAhead < rowCount)
+                mdicKeyRows.prefetchBucket(rows->keys[i + kBucketAhead].hash);
+            if (i + kEntryAhead < rowCount) {
+                const int entry = mdicKeyRows.hintedEntry(rows->keys[i + kEntryAhead].hash);
+                if (entry >= 0)
+                    mdicKeyRows.prefetchEntry(entry, false);
                 if (dataPosition > 0)
-                    prefetch(&mwsSource->cell(firstRow + static_cast<std::int32_t>(i + kAhead),
+                    prefetch(&mwsSource->cell(firstRow + static_cast<std::int32_t>(i + kEntryAhead),
                                               dataPosition));
+            }
+            if (i + kTextAhead < rowCount) {
+                const int entry = mdicKeyRows.hintedEntry(rows->keys[i + kTextAhead].hash);
+                if (entry >= 0) {
+                    mdicKeyRows.prefetchEntry(entry, true);
+                    outputCells.prefetch(mdicKeyRows.entry(entry).row, column);
+                }
             }
             const RowKey& key = rows->keys[i];
             ProcessRow(rows->text(key), rows->folded(key), key.hash,
@@ -134,10 +149,10 @@ void clsPELGRO::Impl::ProcessRow(QStringView text, QStringView folded, std::size
     StoreReplicationValue(entry, row, replication);
     if (!entry.added)
         return;
-    const std::int32_t outputRow = mdicKeyRows.valueAt(entry.index);
+    const std::int32_t outputRow = mdicKeyRows.entry(entry.index).row;
     for (int k = 0; k < outputColumns.size(); ++k) {
         const std::int16_t position = outputPositions[static_cast<size_t>(k)];
-        mwsOutput->setCell(outputRow, k + 1, GetColumnCell(outputColumns[k], position, row));
+        outputCells.setCell(outputRow, k + 1, GetColumnCell(outputColumns[k], position, row));
     }
     ++mlNextRow;
 }

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include "clsPELGRO.h"
+#include "KeyRowIndex.h"
+#include "OutputGrid.h"
 #include "PreparedWorkbook.h"
 #include "support/KeyedMap.h"
 #include "support/Value.h"
@@ -57,15 +59,14 @@ struct clsPELGRO::Impl {
     static void AppendRowKey(QString& key, const Worksheet& sheet, std::int32_t row,
                              const QStringList& names, const std::vector<std::int16_t>& positions,
                              const DerivedKeyValue* derived);
-    // Where a row's key stands in mdicKeyRows, whether the row added it, and its text (held
-    // by mdicKeyRows once the row added it, valid while the row is processed).
+    // Where a row's key stands in mdicKeyRows, whether the row added it, and the row's key
+    // text, valid while the row is processed.
     struct KeyEntry {
         int index;
         bool added;
         QStringView text;
     };
-    // folded is the key as mdicKeyRows compares it, hash its hashFoldedKey; adding a key
-    // copies its text into mdicKeyRows.
+    // folded is the key as mdicKeyRows compares it, hash its hashFoldedKey.
     KeyEntry CheckKeyInFile(QStringView text, QStringView folded, std::size_t hash);
     void StoreReplicationValue(const KeyEntry& key, std::int32_t row, std::int16_t replication);
 
@@ -97,6 +98,7 @@ struct clsPELGRO::Impl {
 
     // The output sheet.
     void WriteOutputHeader();
+    void FillOutputSheet();
     void DeleteEmptyColumns();
     void AppendIdColumns();
 
@@ -113,7 +115,7 @@ struct clsPELGRO::Impl {
     Worksheet* mwsSource = nullptr;
     Worksheet* mwsOutput = nullptr;
     std::unique_ptr<clsStructure> moStructure;
-    KeyedMap<std::int32_t> mdicKeyRows;
+    KeyRowIndex mdicKeyRows;
     KeyedMap<int> mdicRepColumns;
     std::unique_ptr<clsArray> moIdColumns;
     QString msFolder;
@@ -145,9 +147,9 @@ struct clsPELGRO::Impl {
     std::unique_ptr<PreparedWorkbook> sourcePrepared; // null when it came without
     std::optional<PreparedRows> sourceRows;           // the rows prepared here when none came along
     int sourceSerial = -1; // runFileIndex of the workbook being processed
-    // For each entry of mdicKeyRows, the sourceSerial of the last workbook that had the key:
-    // a key met again in the same workbook is a duplicate within it.
-    std::vector<int> keyLastSource;
+    // The output rows below the header while the run fills them; the sheet gets them when
+    // the run has read its last workbook, or stops (FillOutputSheet).
+    OutputGrid outputCells{2};
 };
 
 } // namespace pelgro

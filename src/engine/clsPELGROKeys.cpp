@@ -68,12 +68,10 @@ void clsPELGRO::Impl::AppendRowKey(QString& key, const Worksheet& sheet, std::in
 clsPELGRO::Impl::KeyEntry clsPELGRO::Impl::CheckKeyInFile(QStringView text, QStringView folded,
                                                           std::size_t hash)
 {
-    const auto [index, added] = mdicKeyRows.findOrAddHashed(text, folded, hash, mlNextRow);
-    if (added) {
-        keyLastSource.push_back(sourceSerial);
-        return {index, true, mdicKeyRows.keyAt(index)};
-    }
-    int& lastSource = keyLastSource[static_cast<size_t>(index)];
+    const auto [index, added] = mdicKeyRows.findOrAdd(folded, hash, {mlNextRow, sourceSerial});
+    if (added)
+        return {index, true, text};
+    int& lastSource = mdicKeyRows.entry(index).lastSource;
     if (lastSource == sourceSerial) {
         basGeneral::ShowMessageBox(QStringLiteral("Duplicate key in file \r\n'") + SourceFileText()
                                        + QStringLiteral("'\r\n\r\nKey name:   ") + text.toString(),
@@ -103,8 +101,8 @@ void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t ro
         sourceRepColumn = mdicRepColumns.item(letter);
     }
     const int column = sourceRepColumn;
-    const std::int32_t outputRow = mdicKeyRows.valueAt(key.index);
-    if (!textIsBlank(mwsOutput->cell(outputRow, column))) {
+    const std::int32_t outputRow = mdicKeyRows.entry(key.index).row;
+    if (!textIsBlank(outputCells.cell(outputRow, column))) {
         basGeneral::ShowMessageBox(
             QStringLiteral("The same key, with the same replication number was found in different ")
                 + QStringLiteral("files, and data would be overwritten. Please check that all key fields are ")
@@ -117,7 +115,7 @@ void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t ro
         throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
                        QStringLiteral("The data column \"%1\" is not a column of the \"data\" sheet.")
                            .arg(dataColumn));
-    mwsOutput->setCell(outputRow, column, mwsSource->cell(row, dataPosition));
+    outputCells.setCell(outputRow, column, mwsSource->cell(row, dataPosition));
 }
 
 } // namespace pelgro

@@ -2,6 +2,7 @@
 #include "clsPELGROImpl.h"
 
 #include "app/spreadsheet/Worksheet.h"
+#include "OutputGrid.h"
 #include "support/clsArray.h"
 
 namespace pelgro {
@@ -34,6 +35,11 @@ void clsPELGRO::Impl::WriteOutputHeader()
 {
     for (int k = 0; k < outputColumns.size(); ++k)
         mwsOutput->setCell(1, k + 1, Value(mappedHeader(outputColumns[k])));
+}
+
+void clsPELGRO::Impl::FillOutputSheet()
+{
+    outputCells.moveInto(*mwsOutput);
 }
 
 // Replication r is written at column N + r while the run goes on, so gaps stand where

@@ -24,26 +24,31 @@ QString foldCase(const QString& text)
     return folded;
 }
 
+// One pass that folds plain ASCII as it copies, and notes whether anything changed or lies
+// outside ASCII; only text outside ASCII, which the Unicode tables must fold, is redone.
 bool appendFoldedTail(QString& chars, qsizetype from)
 {
     const qsizetype end = chars.size();
-    const QChar* text = chars.constData();
-    bool upper = false;
-    for (qsizetype i = from; i < end; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80) {
-            chars.append(chars.sliced(from, end - from).toCaseFolded());
-            return false;
-        }
-        upper = upper || (c >= u'A' && c <= u'Z');
+    const qsizetype length = end - from;
+    chars.resize(end + length);
+    char16_t* text = reinterpret_cast<char16_t*>(chars.data());
+    unsigned changed = 0;
+    unsigned wide = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text[from + i];
+        const unsigned upper = static_cast<unsigned>(c - u'A') < 26u;
+        changed |= upper;
+        wide |= c;
+        text[end + i] = static_cast<char16_t>(c + (upper << 5));
     }
-    if (!upper)
+    if (wide >= 0x80) {
+        chars.resize(end);
+        chars.append(chars.sliced(from, length).toCaseFolded());
+        return false;
+    }
+    if (!changed) {
+        chars.resize(end);
         return true;
-    chars.resize(end + (end - from));
-    QChar* out = chars.data();
-    for (qsizetype i = from; i < end; ++i) {
-        const char16_t c = out[i].unicode();
-        out[end + i - from] = QChar(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
     }
     return false;
 }

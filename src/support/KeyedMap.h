@@ -88,21 +88,6 @@ public:
             return {buckets_[bucket].entry, false};
         return {insertAt(bucket, std::move(key), std::move(folded), hash, std::move(value)), true};
     }
-    // The same for a key and folded form held elsewhere: they are copied only when added, and
-    // a folded form that is the key's own text (the same characters at the same place) is
-    // stored once.
-    std::pair<int, bool> findOrAddHashed(QStringView key, QStringView folded, std::size_t hash,
-                                         V value)
-    {
-        const size_t bucket = locate(folded, hash);
-        if (buckets_[bucket].entry >= 0)
-            return {buckets_[bucket].entry, false};
-        QString keyText = key.toString();
-        QString foldedText =
-            key.data() == folded.data() && key.size() == folded.size() ? keyText : folded.toString();
-        return {insertAt(bucket, std::move(keyText), std::move(foldedText), hash, std::move(value)),
-                true};
-    }
     std::pair<int, bool> findOrAddFolded(const QString& key, const QString& folded, V value)
     {
         return findOrAddHashed(QString(key), QString(folded), hashFoldedKey(folded),

@@ -118,6 +118,17 @@ const std::vector<Value>& Worksheet::rowCells(int row) const
     return row >= 1 && r < rows_.size() ? rows_[r] : kEmptyRow;
 }
 
+void Worksheet::setRowCells(int row, std::vector<Value> cells)
+{
+    checkCoordinates(row, 1);
+    if (cells.size() > static_cast<size_t>(kMaxColumns))
+        checkCoordinates(row, kMaxColumns + 1);
+    const size_t r = static_cast<size_t>(row - 1);
+    if (r >= rows_.size())
+        rows_.resize(r + 1);
+    rows_[r] = std::move(cells);
+}
+
 void Worksheet::reserveRows(int rows)
 {
     if (rows > 0)

@@ -61,12 +61,17 @@ public:
 
     // Cells of one row, index 0 for column 1; may be shorter than the sheet is wide.
     const std::vector<Value>& rowCells(int row) const;
+    // Replaces the cells of one row, index 0 for column 1, for a writer that has the whole
+    // row at hand. Error 1004 for a row outside the sheet or more cells than it has columns.
+    void setRowCells(int row, std::vector<Value> cells);
     int storedRowCount() const { return static_cast<int>(rows_.size()); }
     // Lets a reader size the storage once it knows how many rows are coming.
     void reserveRows(int rows);
 
-private:
+    // Error 1004 for coordinates outside 1..kMaxRows, 1..kMaxColumns, as every cell access.
     static void checkCoordinates(int row, int column);
+
+private:
     const Value& cellOutsideStored(int row, int column) const;
     void setCellOutsideStored(int row, int column, Value value);
 

@@ -27,16 +27,49 @@ std::string columnName(int column)
     return name;
 }
 
-void appendInt(std::string& out, long long value)
+// Measured values mostly have a few decimals. Those are written from an integer with the
+// fewest decimals that read back to the same double: quicker than the general search for
+// the shortest digits, and the same value. The check is exact, as reading "0.634" gives the
+// double nearest to 634 / 1000, and so does dividing the two (both exact doubles). false
+// when the value has no such form (then nothing is written).
+bool appendShortDecimal(std::string& out, double value)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
+    static constexpr double kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    constexpr int kMostDecimals = 6;
+    const double magnitude = std::fabs(value);
+    // Zero keeps its sign through the general path; NaN fails the comparison.
+    if (!(magnitude < 1e9) || value == 0)
+        return false;
+    for (int decimals = 0; decimals <= kMostDecimals; ++decimals) {
+        const double scaled = std::nearbyint(magnitude * kPowers[decimals]);
+        if (scaled / kPowers[decimals] != magnitude)
+            continue;
+        char digits[24];
+        char* end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(scaled)).ptr;
+        const auto count = static_cast<int>(end - digits);
+        if (value < 0)
+            out.push_back('-');
+        if (decimals == 0) {
+            out.append(digits, end);
+        } else if (count > decimals) {
+            out.append(digits, static_cast<std::size_t>(count - decimals));
+            out.push_back('.');
+            out.append(end - decimals, end);
+        } else {
+            out.append("0.");
+            out.append(static_cast<std::size_t>(decimals - count), '0');
+            out.append(digits, end);
+        }
+        return true;
+    }
+    return false;
 }
 
 // The shortest digits that read back to the same double; the exponent as Excel writes it.
 void appendDouble(std::string& out, double value)
 {
+    if (appendShortDecimal(out, value))
+        return;
     char digits[32];
     char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     std::replace(digits, end, 'e', 'E');
@@ -129,6 +162,9 @@ void SheetXml::appendHead(std::string& out) const
 void SheetXml::appendRow(int row, std::string& out) const
 {
     const std::vector<Value>& cells = sheet_.rowCells(row);
+    char digits[16];
+    const char* const rowDigits = digits;
+    const char* const rowDigitsEnd = std::to_chars(digits, digits + sizeof digits, row).ptr;
     bool open = false;
     for (std::size_t c = 0; c < cells.size(); ++c) {
         const Value& value = cells[c];
@@ -137,13 +173,13 @@ void SheetXml::appendRow(int row, std::string& out) const
         const ValueType type = value.type();
         if (!open) {
             out.append("<row r=\"");
-            appendInt(out, row);
+            out.append(rowDigits, rowDigitsEnd);
             out.append("\">");
             open = true;
         }
         out.append("<c r=\"");
         out.append(columnNames_[c]);
-        appendInt(out, row);
+        out.append(rowDigits, rowDigitsEnd);
         switch (type) {
         case ValueType::Number:
         case ValueType::Date: {

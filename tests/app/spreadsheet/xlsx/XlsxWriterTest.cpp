@@ -463,7 +463,14 @@ TEST_F(XlsxWriterTest, NumbersReadBackExactly)
                               123456789012345678.0,
                               -0.000123456789,
                               1e21,
-                              0.634};
+                              0.634,
+                              -2.5,
+                              100000.0,
+                              4.35,
+                              1e-6,
+                              1.5e-7,
+                              999999999.999999,
+                              -0.0};
     Workbook workbook;
     Worksheet& sheet = workbook.addWorksheet(QStringLiteral("n"));
     for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i)

@@ -1,0 +1,133 @@
+#include "KeyRowIndex.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/AppError.h"
+
+namespace pelgro {
+
+namespace {
+
+// Characters per block: big enough for about a thousand keys, small enough to stay on the
+// allocator's heap rather than in a mapping of its own.
+constexpr std::size_t kBlockChars = 32 * 1024;
+
+void prefetch(const void* address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+} // namespace
+
+void KeyRowIndex::setCompareMode(KeyCompare compare)
+{
+    if (!records_.empty())
+        throw AppError::standard(ErrorNumber::InvalidCall);
+    compare_ = compare;
+}
+
+std::uint32_t KeyRowIndex::tagOf(std::size_t hash)
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+}
+
+std::size_t KeyRowIndex::findBucket(QStringView folded, std::size_t hash) const
+{
+    const std::size_t mask = buckets_.size() - 1;
+    const std::uint32_t tag = tagOf(hash);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Bucket& bucket = buckets_[i];
+        if (bucket.record < 0)
+            return i;
+        if (bucket.tag == tag) {
+            const Record& record = records_[static_cast<std::size_t>(bucket.record)];
+            if (record.hash == hash && QStringView(record.text, record.length) == folded)
+                return i;
+        }
+    }
+}
+
+std::pair<int, bool> KeyRowIndex::findOrAdd(QStringView folded, std::size_t hash, Entry entry)
+{
+    if ((records_.size() + 1) * 2 > buckets_.size())
+        rebuildIndex(std::max<std::size_t>(16, buckets_.size() * 2));
+    const std::size_t bucket = findBucket(folded, hash);
+    if (buckets_[bucket].record >= 0)
+        return {buckets_[bucket].record, false};
+    const char16_t* text = store(folded);
+    const int index = static_cast<int>(records_.size());
+    records_.push_back(Record{hash, text, folded.size(), entry});
+    buckets_[bucket] = Bucket{tagOf(hash), index};
+    return {index, true};
+}
+
+// Keys go one after another into the current block; a key longer than a block gets one of
+// its own. Blocks never move, so a record's text stays where it was put.
+const char16_t* KeyRowIndex::store(QStringView folded)
+{
+    const auto length = static_cast<std::size_t>(folded.size());
+    if (length > blockSize_ - blockUsed_) {
+        const std::size_t size = std::max(kBlockChars, length);
+        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(size));
+        blockSize_ = size;
+        blockUsed_ = 0;
+    }
+    char16_t* text = blocks_.back().get() + blockUsed_;
+    if (length > 0)
+        std::memcpy(text, folded.utf16(), length * sizeof(char16_t));
+    blockUsed_ += length;
+    return text;
+}
+
+void KeyRowIndex::rebuildIndex(std::size_t size)
+{
+    std::size_t buckets = 16;
+    while (buckets < size)
+        buckets *= 2;
+    std::vector<Bucket> rebuilt(buckets, Bucket{0, -1});
+    const std::size_t mask = buckets - 1;
+    for (std::size_t r = 0; r < records_.size(); ++r) {
+        const std::size_t hash = records_[r].hash;
+        std::size_t i = hash & mask;
+        while (rebuilt[i].record >= 0)
+            i = (i + 1) & mask;
+        rebuilt[i] = Bucket{tagOf(hash), static_cast<std::int32_t>(r)};
+    }
+    buckets_.swap(rebuilt);
+}
+
+void KeyRowIndex::removeAll()
+{
+    records_.clear();
+    buckets_.clear();
+    blocks_.clear();
+    blockUsed_ = 0;
+    blockSize_ = 0;
+}
+
+void KeyRowIndex::prefetchBucket(std::size_t hash) const
+{
+    if (!buckets_.empty())
+        prefetch(&buckets_[hash & (buckets_.size() - 1)]);
+}
+
+int KeyRowIndex::hintedEntry(std::size_t hash) const
+{
+    if (buckets_.empty())
+        return -1;
+    const Bucket& bucket = buckets_[hash & (buckets_.size() - 1)];
+    return bucket.record >= 0 && bucket.tag == tagOf(hash) ? bucket.record : -1;
+}
+
+void KeyRowIndex::prefetchEntry(int index, bool withText) const
+{
+    const Record& record = records_[static_cast<std::size_t>(index)];
+    prefetch(withText ? static_cast<const void*>(record.text) : static_cast<const void*>(&record));
+}
+
+} // namespace pelgro

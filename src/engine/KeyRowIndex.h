@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QString>
+
+#include "support/KeyedMap.h"
+
+namespace pelgro {
+
+// The keys of a run, each with its output row and the last workbook that had it, in the
+// order they were first met. A key is filed under the form it is compared in (foldKey) and
+// that form's hash (hashFoldedKey), both made where the row was prepared. The run never
+// reads a key back, so only the folded form is kept, in blocks of characters shared by many
+// keys: adding a key allocates nothing of its own.
+class KeyRowIndex {
+public:
+    struct Entry {
+        std::int32_t row;
+        int lastSource;
+    };
+
+    // Error 5 once the index holds keys: the mode of a filled index cannot change.
+    void setCompareMode(KeyCompare compare);
+    KeyCompare compareMode() const { return compare_; }
+    QString fold(const QString& key) const { return foldKey(compare_, key); }
+
+    // The 0-based index of a folded key, added with entry when the index lacks it, and
+    // whether it was added now. hash must be hashFoldedKey(folded).
+    std::pair<int, bool> findOrAdd(QStringView folded, std::size_t hash, Entry entry);
+    Entry& entry(int index) { return records_[static_cast<std::size_t>(index)].entry; }
+    int count() const { return static_cast<int>(records_.size()); }
+    void removeAll();
+
+    // Hints for a caller that looks keys up in a stream, each some rows ahead of the lookup:
+    // the key's bucket; then the record that bucket holds when its tag matches (-1 when
+    // none does); then that record and, once it has arrived, its text. The lookup decides.
+    void prefetchBucket(std::size_t hash) const;
+    int hintedEntry(std::size_t hash) const;
+    void prefetchEntry(int index, bool withText) const;
+
+private:
+    struct Bucket {
+        std::uint32_t tag;
+        std::int32_t record; // -1 for an empty bucket
+    };
+    struct Record {
+        std::size_t hash;
+        const char16_t* text;
+        qsizetype length;
+        Entry entry;
+    };
+
+    static std::uint32_t tagOf(std::size_t hash);
+    std::size_t findBucket(QStringView folded, std::size_t hash) const;
+    void rebuildIndex(std::size_t size);
+    const char16_t* store(QStringView folded);
+
+    KeyCompare compare_ = KeyCompare::Binary;
+    std::vector<Record> records_;
+    std::vector<Bucket> buckets_; // open addressing, linear probing, at most half full
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    std::size_t blockUsed_ = 0;
+    std::size_t blockSize_ = 0;
+};
+
+} // namespace pelgro
