@@ -12,6 +12,8 @@
 
 namespace pelgro::xlsx {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr qsizetype kMaxTextLength = 32767;
@@ -172,12 +174,12 @@ void SheetXml::appendRow(int row, std::string& out) const
             continue;
         const ValueType type = value.type();
         if (!open) {
-            out.append("<row r=\"");
+            out.append("<row r=\""sv);
             out.append(rowDigits, rowDigitsEnd);
-            out.append("\">");
+            out.append("\">"sv);
             open = true;
         }
-        out.append("<c r=\"");
+        out.append("<c r=\""sv);
         out.append(columnNames_[c]);
         out.append(rowDigits, rowDigitsEnd);
         switch (type) {
@@ -186,14 +188,14 @@ void SheetXml::appendRow(int row, std::string& out) const
             const double number = type == ValueType::Number ? value.number() : value.dateSerial();
             // Not-a-number and infinities have no form in the file; they are what #NUM! means.
             if (!std::isfinite(number)) {
-                out.append("\" t=\"e\"><v>#NUM!</v></c>");
+                out.append("\" t=\"e\"><v>#NUM!</v></c>"sv);
                 break;
             }
             if (type == ValueType::Date)
-                out.append(number == std::floor(number) ? "\" s=\"1" : "\" s=\"2");
-            out.append("\"><v>");
+                out.append(number == std::floor(number) ? "\" s=\"1"sv : "\" s=\"2"sv);
+            out.append("\"><v>"sv);
             appendDouble(out, number);
-            out.append("</v></c>");
+            out.append("</v></c>"sv);
             break;
         }
         case ValueType::Text: {
@@ -204,19 +206,19 @@ void SheetXml::appendRow(int row, std::string& out) const
                          .arg(cellReferenceText(row, static_cast<int>(c) + 1))
                          .arg(text.size()));
             out.append(needsSpacePreserved(text)
-                           ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
-                           : "\" t=\"inlineStr\"><is><t>");
+                           ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"sv
+                           : "\" t=\"inlineStr\"><is><t>"sv);
             appendCellText(out, text);
-            out.append("</t></is></c>");
+            out.append("</t></is></c>"sv);
             break;
         }
         case ValueType::Boolean:
-            out.append(value.boolean() ? "\" t=\"b\"><v>1</v></c>" : "\" t=\"b\"><v>0</v></c>");
+            out.append(value.boolean() ? "\" t=\"b\"><v>1</v></c>"sv : "\" t=\"b\"><v>0</v></c>"sv);
             break;
         case ValueType::Error:
-            out.append("\" t=\"e\"><v>");
+            out.append("\" t=\"e\"><v>"sv);
             out.append(cellErrorText(value.error()).toStdString());
-            out.append("</v></c>");
+            out.append("</v></c>"sv);
             break;
         case ValueType::Array:
             fail(QStringLiteral("the cell %1 holds a list of values, which a cell cannot hold.")
@@ -226,7 +228,7 @@ void SheetXml::appendRow(int row, std::string& out) const
         }
     }
     if (open)
-        out.append("</row>");
+        out.append("</row>"sv);
 }
 
 void SheetXml::fail(const QString& what) const

@@ -37,12 +37,33 @@ bool isWhiteSpace(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+// Printable ASCII that stands for itself in text and in attribute values alike.
+bool isPlain(char16_t c)
+{
+    return c >= 0x20 && c < 0x80 && c != u'&' && c != u'<' && c != u'>' && c != u'"' &&
+           c != u'\'';
+}
+
 } // namespace
 
 void appendXmlText(std::string& out, QStringView text, bool attribute)
 {
     const qsizetype n = text.size();
+    const char16_t* units = text.utf16();
     for (qsizetype i = 0; i < n; ++i) {
+        // Most text is plain: a run of it is copied at once.
+        qsizetype plain = i;
+        while (plain < n && isPlain(units[plain]))
+            ++plain;
+        if (plain > i) {
+            const std::size_t at = out.size();
+            out.resize(at + static_cast<std::size_t>(plain - i));
+            for (qsizetype k = i; k < plain; ++k)
+                out[at + static_cast<std::size_t>(k - i)] = static_cast<char>(units[k]);
+            i = plain;
+            if (i == n)
+                break;
+        }
         const char16_t u = text[i].unicode();
         if (u >= 0x80) {
             if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && text[i + 1].unicode() >= 0xDC00 &&
