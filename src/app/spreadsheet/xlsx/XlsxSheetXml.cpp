@@ -52,15 +52,15 @@ bool appendShortDecimal(std::string& out, double value)
         if (value < 0)
             out.push_back('-');
         if (decimals == 0) {
-            out.append(digits, end);
+            out.append(digits, static_cast<std::size_t>(count));
         } else if (count > decimals) {
             out.append(digits, static_cast<std::size_t>(count - decimals));
             out.push_back('.');
-            out.append(end - decimals, end);
+            out.append(end - decimals, static_cast<std::size_t>(decimals));
         } else {
             out.append("0.");
             out.append(static_cast<std::size_t>(decimals - count), '0');
-            out.append(digits, end);
+            out.append(digits, static_cast<std::size_t>(count));
         }
         return true;
     }
@@ -75,14 +75,24 @@ void appendDouble(std::string& out, double value)
     char digits[32];
     char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     std::replace(digits, end, 'e', 'E');
-    out.append(digits, end);
+    out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // Text that reads like the `_xHHHH_` escape is protected so that it reads back as written;
 // the search first, since such text is rare.
+bool holdsEscapeLead(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (units[i] == u'_' && units[i + 1] == u'x')
+            return true;
+    }
+    return false;
+}
+
 void appendCellText(std::string& out, const QString& text)
 {
-    if (text.contains(QLatin1String("_x")))
+    if (holdsEscapeLead(text))
         appendXmlText(out, protectLiteralEscapes(text));
     else
         appendXmlText(out, text);
@@ -166,7 +176,8 @@ void SheetXml::appendRow(int row, std::string& out) const
     const std::vector<Value>& cells = sheet_.rowCells(row);
     char digits[16];
     const char* const rowDigits = digits;
-    const char* const rowDigitsEnd = std::to_chars(digits, digits + sizeof digits, row).ptr;
+    const auto rowDigitsLength =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, row).ptr - digits);
     bool open = false;
     for (std::size_t c = 0; c < cells.size(); ++c) {
         const Value& value = cells[c];
@@ -175,13 +186,13 @@ void SheetXml::appendRow(int row, std::string& out) const
         const ValueType type = value.type();
         if (!open) {
             out.append("<row r=\""sv);
-            out.append(rowDigits, rowDigitsEnd);
+            out.append(rowDigits, rowDigitsLength);
             out.append("\">"sv);
             open = true;
         }
         out.append("<c r=\""sv);
         out.append(columnNames_[c]);
-        out.append(rowDigits, rowDigitsEnd);
+        out.append(rowDigits, rowDigitsLength);
         switch (type) {
         case ValueType::Number:
         case ValueType::Date: {
