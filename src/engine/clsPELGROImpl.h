@@ -13,6 +13,7 @@
 #include "KeyRowIndex.h"
 #include "OutputGrid.h"
 #include "PreparedWorkbook.h"
+#include "RowKeyText.h"
 #include "support/KeyedMap.h"
 #include "support/Value.h"
 #include "support/clsArray.h"
@@ -51,14 +52,9 @@ struct clsPELGRO::Impl {
 
     // Keys and duplicates.
     QString BuildRowKey(std::int32_t row);
-    // The value of a key column that is not a column of the sheet.
-    using DerivedKeyValue = std::function<QString(const QString& name, std::int16_t position)>;
     static QString BuildRowKey(const Worksheet& sheet, std::int32_t row, const QStringList& names,
                                const std::vector<std::int16_t>& positions,
                                const DerivedKeyValue& derived);
-    static void AppendRowKey(QString& key, const Worksheet& sheet, std::int32_t row,
-                             const QStringList& names, const std::vector<std::int16_t>& positions,
-                             const DerivedKeyValue* derived);
     // Where a row's key stands in mdicKeyRows, whether the row added it, and the row's key
     // text, valid while the row is processed.
     struct KeyEntry {

@@ -4,6 +4,7 @@
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
 #include "app/spreadsheet/Worksheet.h"
+#include "RowKeyText.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"
 
@@ -31,8 +32,6 @@ QString clsPELGRO::Impl::BuildRowKey(std::int32_t row)
                        });
 }
 
-// The key text: for each key column in order, its name, "=", the row's value as text and ";".
-// Values stand as they are, neither trimmed nor changed in case.
 QString clsPELGRO::Impl::BuildRowKey(const Worksheet& sheet, std::int32_t row,
                                      const QStringList& names,
                                      const std::vector<std::int16_t>& positions,
@@ -40,26 +39,8 @@ QString clsPELGRO::Impl::BuildRowKey(const Worksheet& sheet, std::int32_t row,
 {
     QString key;
     key.reserve(64);
-    AppendRowKey(key, sheet, row, names, positions, &derived);
+    appendRowKey(key, sheet, row, names, positions, &derived);
     return key;
-}
-
-// derived may be nullptr when every position is a column of the sheet.
-void clsPELGRO::Impl::AppendRowKey(QString& key, const Worksheet& sheet, std::int32_t row,
-                                   const QStringList& names,
-                                   const std::vector<std::int16_t>& positions,
-                                   const DerivedKeyValue* derived)
-{
-    for (qsizetype k = 0; k < names.size(); ++k) {
-        const QString& name = names[k];
-        key.append(name).append(QLatin1Char('='));
-        const std::int16_t position = positions[static_cast<size_t>(k)];
-        if (position > 0)
-            sheet.cell(row, position).appendText(key);
-        else
-            key.append((*derived)(name, position));
-        key.append(QLatin1Char(';'));
-    }
 }
 
 // A key may occur once per workbook. Every key met in this workbook is in mdicKeyRows, so

@@ -59,7 +59,8 @@ PreparedRows clsPELGRO::Impl::PrepareRows(const Worksheet& sheet, std::int32_t f
     for (std::int32_t row = firstRow; !DataEndsAt(sheet, row); ++row) {
         RowKey key;
         key.text = rows.chars.size();
-        AppendRowKey(rows.chars, sheet, row, keyNames, keyPositions, nullptr);
+        if (!appendPlainRowKey(rows.chars, sheet, row, keyNames, keyPositions))
+            appendRowKey(rows.chars, sheet, row, keyNames, keyPositions, nullptr);
         key.textLength = rows.chars.size() - key.text;
         key.folded = key.text;
         key.foldedLength = key.textLength;

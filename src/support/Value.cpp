@@ -161,6 +161,14 @@ QString Value::toText() const
     typeMismatch();
 }
 
+int Value::wholeNumberText(double n, char* digits)
+{
+    if (n == 0 || !(std::fabs(n) < 1e15) || std::floor(n) != n)
+        return 0;
+    return static_cast<int>(
+        std::to_chars(digits, digits + kWholeNumberRoom, static_cast<long long>(n)).ptr - digits);
+}
+
 void Value::appendText(QString& out) const
 {
     switch (type()) {
@@ -170,11 +178,9 @@ void Value::appendText(QString& out) const
         out.append(text());
         return;
     case ValueType::Number: {
-        const double n = number();
-        if (n != 0 && std::fabs(n) < 1e15 && std::floor(n) == n) {
-            char digits[24];
-            const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(n)).ptr;
-            out.append(QLatin1StringView(digits, end - digits));
+        char digits[kWholeNumberRoom];
+        if (const int count = wholeNumberText(number(), digits)) {
+            out.append(QLatin1StringView(digits, count));
             return;
         }
         break;

@@ -77,6 +77,11 @@ public:
     // Appends the text form to out, without a temporary for numbers and text: keys are
     // built from it for every row.
     void appendText(QString& out) const;
+    // The digits of a number's text form when that is a whole number's digits (a whole
+    // number other than zero below 1e15, the form of most keys), written to digits, which
+    // has room for kWholeNumberRoom; their count, or 0 when the text is formed otherwise.
+    static constexpr int kWholeNumberRoom = 24;
+    static int wholeNumberText(double n, char* digits);
 
     // The number a value stands for: numbers, dates (their serial), booleans (True = -1)
     // and text that reads as a plain decimal number; nullopt for anything else.
