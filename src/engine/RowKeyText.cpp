@@ -2,10 +2,21 @@
 #include "RowKeyText.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/spreadsheet/Worksheet.h"
 
 namespace pelgro {
+
+namespace {
+
+char16_t* copyText(const QString& text, char16_t* out)
+{
+    std::memcpy(out, text.constData(), static_cast<std::size_t>(text.size()) * sizeof(char16_t));
+    return out + text.size();
+}
+
+} // namespace
 
 void appendRowKey(QString& key, const Worksheet& sheet, std::int32_t row, const QStringList& names,
                   const std::vector<std::int16_t>& positions, const DerivedKeyValue* derived)
@@ -49,11 +60,11 @@ bool appendPlainRowKey(QString& key, const Worksheet& sheet, std::int32_t row,
     char16_t* out = reinterpret_cast<char16_t*>(key.data()) + start;
     for (std::size_t k = 0; k < count; ++k) {
         const QString& name = names[static_cast<qsizetype>(k)];
-        out = std::copy_n(name.utf16(), name.size(), out);
+        out = copyText(name, out);
         *out++ = u'=';
         const Value& cell = *cells[k];
         if (cell.isText()) {
-            out = std::copy_n(cell.text().utf16(), cell.text().size(), out);
+            out = copyText(cell.text(), out);
         } else if (cell.type() == ValueType::Number) {
             char digits[Value::kWholeNumberRoom];
             const int length = Value::wholeNumberText(cell.number(), digits);

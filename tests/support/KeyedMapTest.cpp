@@ -52,7 +52,8 @@ TEST(KeyedMap, KeysFoldedInPlaceMatchFoldCase)
     const QString before = QStringLiteral("Well=B02;");
     for (const QString& key : {QStringLiteral("Plate=1;Well=A01;"), QStringLiteral("plate=1;well=a01;"),
                                QStringLiteral("@[`{Z=z;"), QStringLiteral("Ärger=Ä1;"),
-                               QStringLiteral("x=\U0001F600Q;"), QString()}) {
+                               QStringLiteral("x=\U0001F600Q;"), QStringLiteral("@ABYZ[`abyz{~\x7f"),
+                               QStringLiteral("ABCDÄBCD"), QStringLiteral("ÄBCDEFGH"), QString()}) {
         QString chars = before + key;
         const bool unchanged = appendFoldedTail(chars, before.size());
         EXPECT_EQ(unchanged, foldCase(key) == key) << key.toStdString();
