@@ -5,11 +5,17 @@
 // BM_SaveXls saves a run's output grid (38,400 keys: plate, well, compound, three replicates)
 // as .xls, the whole path from the cells to the file on disk.
 //
+// BM_DeflateSheetXml compresses the sheet XML of that grid in the .xlsx writer's blocks, on
+// one thread, with our compressor; BM_DeflateSheetXmlZlib1 with zlib's level 1 for
+// comparison. PELGRO_BENCH_SHEET_XML names a sheet XML file to use instead, cut into 1 MB
+// blocks.
+//
 // The readers read PELGRO_BENCH_XLS / PELGRO_BENCH_XLSX when set (bench/run.sh points them
 // at a workbook of the generated corpus, written by xlwt and openpyxl); otherwise a
 // workbook of the same shape is written once with PELGRO's own writers.
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -19,12 +25,16 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 #include "app/spreadsheet/Workbook.h"
 #include "app/spreadsheet/WorkbookFiles.h"
 #include "app/spreadsheet/Worksheet.h"
 #include "app/spreadsheet/xls/XlsReader.h"
 #include "app/spreadsheet/xls/XlsWriter.h"
+#include "app/spreadsheet/xlsx/RawDeflate.h"
 #include "app/spreadsheet/xlsx/XlsxReader.h"
+#include "app/spreadsheet/xlsx/XlsxSheetXml.h"
 #include "support/KeyedMap.h"
 #include "support/Value.h"
 
@@ -143,6 +153,82 @@ void BM_SaveXls(benchmark::State& state)
     state.counters["file_bytes"] = static_cast<double>(QFile(path).size());
 }
 BENCHMARK(BM_SaveXls)->Arg(38400)->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> sheetXmlBlocks()
+{
+    std::vector<std::string> blocks;
+    if (const char* given = std::getenv("PELGRO_BENCH_SHEET_XML"); given && *given) {
+        const QByteArray bytes = readAll(QString::fromLocal8Bit(given));
+        constexpr qsizetype kBlock = 1 << 20;
+        for (qsizetype at = 0; at < bytes.size(); at += kBlock)
+            blocks.emplace_back(bytes.constData() + at, std::min(kBlock, bytes.size() - at));
+        return blocks;
+    }
+    const auto book = outputWorkbook(38400);
+    const pelgro::xlsx::SheetXml xml(book->worksheet(1), true);
+    for (int i = 0; i < xml.blockCount(); ++i)
+        xml.appendBlock(i, blocks.emplace_back());
+    return blocks;
+}
+
+// Level 1 as the writer used it, with the CRC, each block ending on a byte boundary as ours
+// do.
+std::size_t zlibLevel1(const std::string& block, bool last, std::string& out)
+{
+    benchmark::DoNotOptimize(
+        crc32_z(0, reinterpret_cast<const Bytef*>(block.data()), block.size()));
+    z_stream stream{};
+    deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    out.resize(deflateBound(&stream, static_cast<uLong>(block.size())) + 64);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+    stream.avail_in = static_cast<uInt>(block.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const std::size_t size = out.size() - stream.avail_out;
+    deflateEnd(&stream);
+    return size;
+}
+
+template <typename Compress>
+void deflateBlocks(benchmark::State& state, Compress compress)
+{
+    static const std::vector<std::string> blocks = sheetXmlBlocks();
+    std::size_t input = 0;
+    std::size_t output = 0;
+    for (auto _ : state) {
+        input = 0;
+        output = 0;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            output += compress(blocks[i], i + 1 == blocks.size());
+            input += blocks[i].size();
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input));
+    state.counters["xml_bytes"] = static_cast<double>(input);
+    state.counters["compressed_bytes"] = static_cast<double>(output);
+    state.counters["blocks"] = static_cast<double>(blocks.size());
+}
+
+void BM_DeflateSheetXml(benchmark::State& state)
+{
+    deflateBlocks(state, [](const std::string& block, bool last) {
+        const pelgro::xlsx::DeflatedBlock deflated = pelgro::xlsx::deflateBlock(block, last);
+        benchmark::DoNotOptimize(deflated.bytes.data());
+        return deflated.bytes.size();
+    });
+}
+BENCHMARK(BM_DeflateSheetXml)->Unit(benchmark::kMillisecond);
+
+void BM_DeflateSheetXmlZlib1(benchmark::State& state)
+{
+    deflateBlocks(state, [out = std::string()](const std::string& block, bool last) mutable {
+        const std::size_t size = zlibLevel1(block, last, out);
+        benchmark::DoNotOptimize(out.data());
+        return size;
+    });
+}
+BENCHMARK(BM_DeflateSheetXmlZlib1)->Unit(benchmark::kMillisecond);
 
 const QString kPlate = QStringLiteral("Cell Plate #");
 const QString kWell = QStringLiteral("Cell Plate Wells ##");
