@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/AllocatorTuning.h"
 #include "app/FolderListing.h"
 #include "app/spreadsheet/Workbook.h"
 #include "app/spreadsheet/WorkbookFiles.h"
@@ -76,6 +77,8 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // The same allocator settings as the program's, so that the floor measures the reader alone.
+    pelgro::tuneAllocator();
     int threads = 1;
     QString folder;
     QStringList files;

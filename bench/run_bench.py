@@ -260,22 +260,29 @@ def main():
     print("peak MiB: the largest resident set of the process or of any one of its children.")
     print("outputs and logs: %s" % outdir)
 
-    # The targets, as ratios of walls measured in this one run.
-    j1_name, jn_name = tools[0].name, tools[1].name
-    targets = [
-        ("--jobs 1 / parse floor (1 thread)", wall_of(j1_name) / wall_of("parse_floor, 1 thread"),
-         "<=", 1.5),
-        ("pandas / --jobs 1", wall_of("pandas script") / wall_of(j1_name), ">=", 30),
-        ("pandas / --jobs %d" % jobs, wall_of("pandas script") / wall_of(jn_name), ">=", 100),
-        ("--jobs 1 / --jobs %d" % jobs, wall_of(j1_name) / wall_of(jn_name), ">=", 4),
-        ("openpyxl / our .xlsx reader (1 thread)",
-         wall_of("openpyxl parse .xlsx") / wall_of("parse_floor .xlsx, 1 thread"), ">=", 10),
-    ]
-    print()
-    print("%-40s %8s  %s" % ("target (.xlsx output)", "measured", "wanted"))
-    for name, value, op, wanted in targets:
-        met = value <= wanted if op == "<=" else value >= wanted
-        print("%-40s %8.2f  %s %g  %s" % (name, value, op, wanted, "met" if met else "NOT met"))
+    # The targets, as ratios of walls measured in this one run: once for output saved as .xls,
+    # the program's own format (its output dialog offers .xls), once for .xlsx.
+    def print_targets(label, j1_name, jn_name):
+        targets = [
+            ("--jobs 1 / parse floor (1 thread)",
+             wall_of(j1_name) / wall_of("parse_floor, 1 thread"), "<=", 1.5),
+            ("pandas / --jobs 1", wall_of("pandas script") / wall_of(j1_name), ">=", 30),
+            ("pandas / --jobs %d" % jobs, wall_of("pandas script") / wall_of(jn_name), ">=", 100),
+            ("--jobs 1 / --jobs %d" % jobs, wall_of(j1_name) / wall_of(jn_name), ">=", 4),
+            ("openpyxl / our .xlsx reader (1 thread)",
+             wall_of("openpyxl parse .xlsx") / wall_of("parse_floor .xlsx, 1 thread"), ">=", 10),
+        ]
+        print()
+        print("%-40s %8s  %s" % ("target (%s output)" % label, "measured", "wanted"))
+        for name, value, op, wanted in targets:
+            met = value <= wanted if op == "<=" else value >= wanted
+            print("%-40s %8.2f  %s %g  %s" % (name, value, op, wanted,
+                                              "met" if met else "NOT met"))
+
+    if "pelgro-cli --jobs 1, .xls output" in by_name:
+        print_targets(".xls", "pelgro-cli --jobs 1, .xls output",
+                      "pelgro-cli --jobs %d, .xls output" % jobs)
+    print_targets(".xlsx", tools[0].name, tools[1].name)
 
     if args.micro:
         xls_sample = os.path.join(corpus, "day01", "SCR-G01-1-1.xls")

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 
+#include "app/AllocatorTuning.h"
 #include "app/UserPrompts.h"
 #include "CliCommands.h"
 #include "CliOptions.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    pelgro::tuneAllocator();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("PELGRO"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PELGRO_VERSION_STRING));

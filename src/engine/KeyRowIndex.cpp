@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "support/AppError.h"
+#include "support/Prefetch.h"
 
 namespace pelgro {
 
@@ -12,15 +13,6 @@ namespace {
 // Characters per block: big enough for about a thousand keys, small enough to stay on the
 // allocator's heap rather than in a mapping of its own.
 constexpr std::size_t kBlockChars = 32 * 1024;
-
-void prefetch(const void* address)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "app/spreadsheet/Worksheet.h"
 #include "support/AppError.h"
+#include "support/Prefetch.h"
 
 namespace pelgro {
 
@@ -58,13 +59,8 @@ void OutputGrid::setCell(int row, int column, Value value)
 
 void OutputGrid::prefetch(int row, int column) const
 {
-#if defined(__GNUC__)
     if (const Value* value = find(row, column))
-        __builtin_prefetch(value);
-#else
-    (void)row;
-    (void)column;
-#endif
+        pelgro::prefetch(value);
 }
 
 void OutputGrid::moveInto(Worksheet& sheet)

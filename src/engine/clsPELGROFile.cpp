@@ -15,22 +15,9 @@
 #include "structure/clsStructure.h"
 #include "WorkbookReadAhead.h"
 #include "support/AppError.h"
+#include "support/Prefetch.h"
 
 namespace pelgro {
-
-namespace {
-
-// Asks for memory that will be read soon, so that the wait for it overlaps other work.
-void prefetch(const void* address)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
-} // namespace
 
 void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, int index, int count)
 {

@@ -1,12 +1,14 @@
 // The desktop program: the prompts that ask with real message boxes, then the main window.
 #include <QApplication>
 
+#include "app/AllocatorTuning.h"
 #include "app/UserPrompts.h"
 #include "ui/GuiPrompts.h"
 #include "ui/frmMain.h"
 
 int main(int argc, char** argv)
 {
+    pelgro::tuneAllocator();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PELGRO"));
     pelgro::GuiPrompts prompts;

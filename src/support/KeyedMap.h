@@ -93,17 +93,6 @@ public:
         return findOrAddHashed(QString(key), QString(folded), hashFoldedKey(folded),
                                std::move(value));
     }
-    // A hint for a caller that knows which key it will look up soon: the place where that
-    // key would be filed is fetched into the cache meanwhile.
-    void prefetchHashed(std::size_t hash) const
-    {
-#if defined(__GNUC__)
-        if (!buckets_.empty())
-            __builtin_prefetch(&buckets_[hash & (buckets_.size() - 1)]);
-#else
-        (void)hash;
-#endif
-    }
     // The key and the value of the entry at a 0-based index, as findOrAddHashed gives it.
     const QString& keyAt(int entry) const
     {

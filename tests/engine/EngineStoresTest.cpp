@@ -6,22 +6,10 @@
 #include "engine/KeyRowIndex.h"
 #include "engine/OutputGrid.h"
 #include "support/AppError.h"
+#include "testing/ErrorNumberOf.h"
 
 using namespace pelgro;
-
-namespace {
-
-int errorNumberOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const AppError& error) {
-        return error.number();
-    }
-    return 0;
-}
-
-} // namespace
+using pelgro::testing::errorNumberOf;
 
 // Hashes are the caller's, so colliding ones can be forced: keys must still be told apart
 // by their text, and found again however much the index has grown since.

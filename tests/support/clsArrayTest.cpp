@@ -3,22 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "support/AppError.h"
+#include "testing/ErrorNumberOf.h"
 
 using namespace pelgro;
-
-namespace {
-int errorNumberOf(const std::function<void()>& f, AppError* out = nullptr)
-{
-    try {
-        f();
-    } catch (const AppError& e) {
-        if (out)
-            *out = e;
-        return e.number();
-    }
-    return 0;
-}
-} // namespace
+using pelgro::testing::errorNumberOf;
 
 TEST(clsArray, NewListIsEmpty)
 {

@@ -15,21 +15,13 @@
 #include "support/AppError.h"
 #include "support/clsFileSys.h"
 #include "ServicesTestSupport.h"
+#include "testing/ErrorNumberOf.h"
 
 using namespace pelgro;
 using namespace pelgro::basFuncs;
+using pelgro::testing::errorNumberOf;
 
 namespace {
-
-int errorNumberOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const AppError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 class ServicesTest : public ::testing::Test {
 protected:

@@ -16,9 +16,11 @@
 #include "app/UserPrompts.h"
 #include "support/AppError.h"
 #include "../services/ServicesTestSupport.h"
+#include "testing/ErrorNumberOf.h"
 
 using namespace pelgro;
 using namespace pelgro::basSettings;
+using pelgro::testing::errorNumberOf;
 
 namespace {
 
@@ -52,16 +54,6 @@ protected:
     QTemporaryDir home_;
     servicestest::RecordingPrompts prompts_;
 };
-
-int errorNumberOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const AppError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 TEST_F(SettingsTest, EveryKeyHasItsDefault)
 {

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace pelgro {
+
+// Tunes the C library's allocator for how a run uses memory; called first thing in main.
+// Worker threads each read workbook after workbook, a megabyte or more apiece, and free them
+// soon after. By default each worker's heap gives freed memory back to the system and takes
+// it again for the next workbook; each of those changes takes the lock on the process's
+// address space, which every page fault of every other thread (the engine's above all) then
+// waits for. Kept for reuse instead, the memory costs nothing to get back. Does nothing where
+// the allocator offers no such settings.
+void tuneAllocator();
+
+} // namespace pelgro
