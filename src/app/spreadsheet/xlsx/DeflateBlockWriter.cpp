@@ -14,6 +14,8 @@ constexpr int kEndOfBlock = 256;
 constexpr int kMaxCodeLength = 15;
 constexpr int kMaxCodeLengthLength = 7;
 constexpr std::size_t kMaxStored = 65535;
+// Blocks of fewer input bytes are not given codes of their own.
+constexpr std::size_t kSmallBlock = 512;
 
 // The order in which the lengths of the code-length code are sent.
 constexpr int kCodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
@@ -118,10 +120,11 @@ struct CodeLengthCoding {
 } // namespace
 
 DeflateBlockWriter::DeflateBlockWriter(std::string& out, const unsigned char* input,
-                                       std::size_t expectedSize)
+                                       std::size_t inputSize, std::size_t expectedSize)
     : out_(out)
     , blockBegin_(input)
-    , symbols_(new std::uint32_t[kBlockSymbols])
+    , capacity_(std::clamp<std::size_t>(inputSize, 1, kBlockSymbols))
+    , symbols_(new std::uint32_t[capacity_])
 {
     outUsed_ = out_.size();
     reserve(8 * expectedSize);
@@ -219,6 +222,10 @@ void DeflateBlockWriter::writeSymbols(const std::uint16_t* literalCodes,
 void DeflateBlockWriter::writeBlock(bool final)
 {
     literalFrequency_[kEndOfBlock] = 1;
+    if (covered_ < kSmallBlock) {
+        writeSmallBlock(final);
+        return;
+    }
     Codes dynamic;
     buildCodeLengths(literalFrequency_, kLiteralSymbols, kMaxCodeLength, dynamic.literalLengths);
     buildCodeLengths(distanceFrequency_, kDistanceSymbols, kMaxCodeLength, dynamic.distanceLengths);
@@ -301,6 +308,34 @@ void DeflateBlockWriter::writeBlock(bool final)
                      codes->distanceLengths);
     }
 
+    startNextBlock();
+}
+
+// Codes fitted to a few hundred bytes would cost more to describe than they save, and
+// building them costs more than the block: fixed codes or stored, whichever is smaller.
+void DeflateBlockWriter::writeSmallBlock(bool final)
+{
+    std::uint64_t fixedBits = 3;
+    for (int s = 0; s < kLiteralSymbols; ++s)
+        fixedBits += std::uint64_t{literalFrequency_[s]} *
+                     (fixed().literalLengths[s] + lengthExtraBits(s));
+    for (unsigned c = 0; c < kDistanceSymbols; ++c)
+        fixedBits += std::uint64_t{distanceFrequency_[c]} * (5 + distanceExtraBits(c));
+    const std::uint64_t storedBits = 8 * (static_cast<std::uint64_t>(covered_) + 5);
+    if (storedBits <= fixedBits) {
+        writeStored(blockBegin_, covered_, final);
+    } else {
+        reserve(fixedBits);
+        put(final ? 1 : 0, 1);
+        put(1, 2);
+        writeSymbols(fixed().literalCodes, fixed().literalLengths, fixed().distanceCodes,
+                     fixed().distanceLengths);
+    }
+    startNextBlock();
+}
+
+void DeflateBlockWriter::startNextBlock()
+{
     blockBegin_ += covered_;
     covered_ = 0;
     used_ = 0;

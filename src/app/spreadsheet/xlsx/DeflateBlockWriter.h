@@ -57,15 +57,17 @@ public:
     static constexpr std::size_t kBlockSymbols = std::size_t{1} << 15;
 
     // Appends to out, which gets room for expectedSize bytes up front so that it seldom has
-    // to grow.
-    DeflateBlockWriter(std::string& out, const unsigned char* input, std::size_t expectedSize);
+    // to grow. inputSize bounds the symbols a block can hold, so that a small input costs
+    // little to set up: a sheet may be saved as thousands of tiny pieces.
+    DeflateBlockWriter(std::string& out, const unsigned char* input, std::size_t inputSize,
+                       std::size_t expectedSize);
 
     void literals(const unsigned char* bytes, std::size_t count)
     {
         while (count != 0) {
-            if (used_ == kBlockSymbols)
+            if (used_ == capacity_)
                 writeBlock(false);
-            const std::size_t room = std::min(count, kBlockSymbols - used_);
+            const std::size_t room = std::min(count, capacity_ - used_);
             for (std::size_t i = 0; i < room; ++i) {
                 symbols_[used_ + i] = bytes[i] | kNoDistance << 9;
                 ++literalFrequency_[bytes[i]];
@@ -80,7 +82,7 @@ public:
     // length 3..258, distance 1..32768
     void match(unsigned length, unsigned distance)
     {
-        if (used_ == kBlockSymbols)
+        if (used_ == capacity_)
             writeBlock(false);
         const unsigned d = distance - 1;
         const deflatecodes::DistanceCode code = deflatecodes::distanceCode(d);
@@ -97,6 +99,8 @@ public:
 
 private:
     void writeBlock(bool final);
+    void writeSmallBlock(bool final);
+    void startNextBlock();
     void writeStored(const unsigned char* begin, std::size_t size, bool final);
     void writeSymbols(const std::uint16_t* literalCodes, const std::uint8_t* literalLengths,
                       const std::uint16_t* distanceCodes, const std::uint8_t* distanceLengths);
@@ -140,6 +144,7 @@ private:
     // for a literal; 14-26: the distance's extra bits. Literals and matches then take the
     // same steps to write, with no branch between them.
     static constexpr std::uint32_t kNoDistance = 30;
+    std::size_t capacity_;
     std::unique_ptr<std::uint32_t[]> symbols_;
     std::size_t used_ = 0;
     std::uint32_t literalFrequency_[286] = {};

@@ -19,6 +19,7 @@ constexpr unsigned kMinMatch = 8;
 constexpr unsigned kMaxMatch = 258;
 constexpr std::uint32_t kWindow = 32768;
 constexpr int kHashBits = 15;
+constexpr int kMinHashBits = 6;
 // Positions in the hash table are 32-bit offsets from the start of a slice; the table
 // starts afresh with each slice.
 constexpr std::size_t kSlice = std::size_t{1} << 30;
@@ -30,9 +31,10 @@ std::uint64_t load64(const unsigned char* p)
     return v;
 }
 
-std::uint32_t hash8(std::uint64_t bytes)
+// shift: 64 less the table's bits.
+std::uint32_t hash8(std::uint64_t bytes, int shift)
 {
-    return static_cast<std::uint32_t>((bytes * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+    return static_cast<std::uint32_t>((bytes * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
 // How many low bytes of a XOR of two words are zero, 0..8, without the branch on zero that
@@ -81,7 +83,7 @@ unsigned matchLengthAwayFromEnd(const unsigned char* a, const unsigned char* b, 
 }
 
 void compressSlice(const unsigned char* begin, const unsigned char* end, std::uint32_t* table,
-                   DeflateBlockWriter& writer)
+                   int shift, DeflateBlockWriter& writer)
 {
     const unsigned char* ip = begin;
     const unsigned char* pending = begin; // start of the literals not yet handed on
@@ -92,7 +94,7 @@ void compressSlice(const unsigned char* begin, const unsigned char* end, std::ui
     const unsigned char* const nearEnd = end - std::min<std::size_t>(end - begin, kMaxMatch + 24);
     while (ip < lastTry) {
         const std::uint64_t bytes = load64(ip);
-        std::uint32_t& slot = table[hash8(bytes)];
+        std::uint32_t& slot = table[hash8(bytes, shift)];
         const unsigned char* candidate = begin + slot;
         slot = static_cast<std::uint32_t>(ip - begin);
         const auto distance = static_cast<std::uint32_t>(ip - candidate);
@@ -122,7 +124,7 @@ void compressSlice(const unsigned char* begin, const unsigned char* end, std::ui
         pending = ip;
         // One position near the end of the match, so that what follows can find it again.
         if (ip < lastTry)
-            table[hash8(load64(ip - 2))] = static_cast<std::uint32_t>(ip - 2 - begin);
+            table[hash8(load64(ip - 2), shift)] = static_cast<std::uint32_t>(ip - 2 - begin);
     }
     writer.literals(pending, static_cast<std::size_t>(end - pending));
 }
@@ -134,13 +136,18 @@ std::string fastDeflate(std::string_view data, bool last)
     std::string out;
     const auto* input = reinterpret_cast<const unsigned char*>(data.data());
     // Sheet XML shrinks five to seven times.
-    DeflateBlockWriter writer(out, input, data.size() / 4);
-    const auto table = std::make_unique<std::uint32_t[]>(std::size_t{1} << kHashBits);
+    DeflateBlockWriter writer(out, input, data.size(), data.size() / 4);
+    // A table no larger than about twice the input: it is cleared for every call, and a sheet
+    // may be saved as thousands of tiny pieces.
+    const int bits = std::clamp(static_cast<int>(std::bit_width(data.size())) + 1, kMinHashBits,
+                                kHashBits);
+    const std::size_t entries = std::size_t{1} << bits;
+    const auto table = std::make_unique<std::uint32_t[]>(entries);
     for (std::size_t done = 0; done < data.size(); done += kSlice) {
         if (done != 0)
-            std::fill(table.get(), table.get() + (std::size_t{1} << kHashBits), 0);
+            std::fill(table.get(), table.get() + entries, 0);
         const std::size_t size = std::min(data.size() - done, kSlice);
-        compressSlice(input + done, input + done + size, table.get(), writer);
+        compressSlice(input + done, input + done + size, table.get(), 64 - bits, writer);
     }
     writer.finish(last);
     return out;
