@@ -34,7 +34,7 @@ inline QString foldKey(KeyCompare compare, const QString& key)
 }
 
 // The hash a folded key is filed under. It is the same on every thread of the process, so a
-// key can be hashed where it is prepared and looked up later with findOrAddHashed.
+// key can be hashed where it is prepared and looked up later by that hash.
 inline std::size_t hashFoldedKey(QStringView folded)
 {
     return qHash(folded, QHashSeed::globalSeed());
@@ -77,35 +77,6 @@ public:
     }
     bool existsFolded(const QString& folded) const { return entryOf(folded) >= 0; }
     const V* findFolded(const QString& folded) const { return valueOf(entryOf(folded)); }
-
-    // The entry of a folded key, added with key and value when the map lacks it: its 0-based
-    // index in insertion order and whether it was added now. hash must be
-    // hashFoldedKey(folded). key and folded are moved from only when the entry is added.
-    std::pair<int, bool> findOrAddHashed(QString&& key, QString&& folded, std::size_t hash, V value)
-    {
-        const size_t bucket = locate(folded, hash);
-        if (buckets_[bucket].entry >= 0)
-            return {buckets_[bucket].entry, false};
-        return {insertAt(bucket, std::move(key), std::move(folded), hash, std::move(value)), true};
-    }
-    std::pair<int, bool> findOrAddFolded(const QString& key, const QString& folded, V value)
-    {
-        return findOrAddHashed(QString(key), QString(folded), hashFoldedKey(folded),
-                               std::move(value));
-    }
-    // The key and the value of the entry at a 0-based index, as findOrAddHashed gives it.
-    const QString& keyAt(int entry) const
-    {
-        return entries_[static_cast<size_t>(entry)].first;
-    }
-    const V& valueAt(int entry) const
-    {
-        return entries_[static_cast<size_t>(entry)].second;
-    }
-    V& valueAt(int entry)
-    {
-        return entries_[static_cast<size_t>(entry)].second;
-    }
 
     // The value stored for the key, or nullptr when the map does not hold it.
     const V* find(const QString& key) const

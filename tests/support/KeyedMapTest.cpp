@@ -61,44 +61,17 @@ TEST(KeyedMap, KeysFoldedInPlaceMatchFoldCase)
     }
 }
 
-TEST(KeyedMap, FindOrAddHashedAddsOnceAndMovesOnlyWhatItAdds)
-{
-    KeyedMap<int> map(KeyCompare::Text);
-    QString key = QStringLiteral("Plate=1;Well=A01;");
-    QString folded = map.fold(key);
-    const std::size_t hash = hashFoldedKey(folded);
-    EXPECT_EQ(map.findOrAddHashed(std::move(key), std::move(folded), hash, 7),
-              std::make_pair(0, true));
-
-    QString again = QStringLiteral("plate=1;WELL=a01;");
-    QString againFolded = map.fold(again);
-    const std::size_t againHash = hashFoldedKey(againFolded);
-    EXPECT_EQ(map.findOrAddHashed(std::move(again), std::move(againFolded), againHash, 9),
-              std::make_pair(0, false));
-    EXPECT_EQ(again, QStringLiteral("plate=1;WELL=a01;")); // found, so left as it was
-    EXPECT_EQ(againFolded, QStringLiteral("plate=1;well=a01;"));
-    EXPECT_EQ(map.keyAt(0), QStringLiteral("Plate=1;Well=A01;"));
-    EXPECT_EQ(map.valueAt(0), 7);
-    EXPECT_EQ(map.findOrAddFolded(QStringLiteral("b"), QStringLiteral("b"), 3),
-              std::make_pair(1, true));
-    EXPECT_EQ(map.item(QStringLiteral("B")), 3);
-    EXPECT_THROW(map.add(QStringLiteral("PLATE=1;well=A01;"), 1), AppError);
-}
-
 TEST(KeyedMap, EntriesStayFoundWhileTheIndexGrows)
 {
     KeyedMap<int> map(KeyCompare::Text);
-    for (int i = 0; i < 5000; ++i) {
-        const QString key = QStringLiteral("Key%1").arg(i);
-        if (i % 2 == 0)
-            map.add(key, i);
-        else
-            EXPECT_TRUE(map.findOrAddFolded(key, map.fold(key), i).second);
-    }
+    for (int i = 0; i < 5000; ++i)
+        map.add(QStringLiteral("Key%1").arg(i), i);
     for (int i = 0; i < 5000; ++i) {
         const QString key = QStringLiteral("KEY%1").arg(i);
         ASSERT_EQ(map.item(key), i);
-        EXPECT_EQ(map.findOrAddFolded(key, map.fold(key), -1), std::make_pair(i, false));
+        EXPECT_TRUE(map.existsFolded(map.fold(key)));
+        EXPECT_THROW(map.add(key, -1), AppError);
     }
     EXPECT_EQ(map.count(), 5000);
+    EXPECT_EQ(map.keys()[4999], QStringLiteral("Key4999"));
 }
