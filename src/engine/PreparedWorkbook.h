@@ -22,7 +22,8 @@ struct RowKey {
 
 // The keys of the rows of one workbook, taken from the sheet before they are walked: row
 // firstRow + i has keys[i], and the data end after the last. All key texts share one buffer,
-// so preparing a row allocates nothing; the map copies a text only when it adds the key.
+// so preparing a row allocates nothing; mdicKeyRows copies a folded text only when it adds
+// the key.
 struct PreparedRows {
     QString chars;
     std::vector<RowKey> keys;

@@ -84,8 +84,8 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
     if (const PreparedRows* rows = SourceRows(firstRow)) {
         // Each row's key lands somewhere else in mdicKeyRows and the output, which outgrow
         // the cache. What a row will read is asked for in stages some rows ahead, each stage
-        // reading what the one before fetched: the key's bucket, then its entry, then the
-        // entry's text and output row, then that row's cells.
+        // reading what the one before fetched: the key's bucket, then its entry (and the row's
+        // data cell), then the entry's text and its output cell.
         constexpr size_t kBucketAhead = 16;
         constexpr size_t kEntryAhead = 8;
         constexpr size_t kTextAhead = 4;

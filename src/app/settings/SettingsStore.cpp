@@ -160,12 +160,11 @@ ChangeBatch::ChangeBatch()
         activeBatch = open_.get();
 }
 
+// The batch's QSettings writes whatever commit() did not as it goes.
 ChangeBatch::~ChangeBatch()
 {
-    if (!open_)
-        return;
-    activeBatch = nullptr;
-    open_->settings.sync();
+    if (open_)
+        activeBatch = nullptr;
 }
 
 void ChangeBatch::commit()
