@@ -1,5 +1,8 @@
 #include "AllocatorTuning.h"
 
+// Any C++ library header brings in the C library's feature macros that the test below reads.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -16,6 +19,17 @@ void tuneAllocator()
     // Blocks up to the largest a heap serves come from the heaps, not from mappings of
     // their own that are made and unmade for every workbook.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
+}
+
+void reserveThreadHeap()
+{
+#if defined(__GLIBC__)
+    // Below the mapping threshold, so it comes from the thread's heap, and freed it stays there
+    // as room to grow into. The volatile keeps the pair from being optimised away.
+    constexpr std::size_t kReserve = 16 * 1024 * 1024;
+    void* volatile block = std::malloc(kReserve);
+    std::free(block);
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/AllocatorTuning.h"
 #include "app/spreadsheet/Workbook.h"
 #include "app/spreadsheet/WorkbookFiles.h"
 
@@ -14,7 +15,10 @@ WorkbookReadAhead::WorkbookReadAhead(QStringList paths, int jobs, Prepare prepar
 {
     const int workers = std::min(std::max(jobs, 1), static_cast<int>(paths_.size()));
     for (int i = 0; i < workers; ++i)
-        workers_.emplace_back([this] { work(); });
+        workers_.emplace_back([this] {
+            reserveThreadHeap();
+            work();
+        });
 }
 
 WorkbookReadAhead::~WorkbookReadAhead()

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/AllocatorTuning.h"
+
 namespace pelgro::xlsx {
 
 namespace {
@@ -38,7 +40,10 @@ public:
         , produce_(produce)
     {
         for (int i = 0; i < std::min(threads, count); ++i)
-            workers_.emplace_back([this] { work(); });
+            workers_.emplace_back([this] {
+                reserveThreadHeap();
+                work();
+            });
     }
 
     ~Pipeline()
