@@ -9,29 +9,23 @@
 
 namespace pelgro {
 
-// Where one row's key stands in its PreparedRows: its text, the form it is compared in
-// (the same place as the text when folding leaves it unchanged) and that form's hash
-// (hashFoldedKey), made once and used for every lookup of the row.
+// Where one row's compare key (appendCompareKey) stands in its PreparedRows, in the form
+// mdicKeyRows compares it (foldKey), with that form's hash (hashFoldedKey), made once and used
+// for every lookup of the row.
 struct RowKey {
-    qsizetype text = 0;
-    qsizetype textLength = 0;
     qsizetype folded = 0;
     qsizetype foldedLength = 0;
     std::size_t hash = 0;
 };
 
 // The keys of the rows of one workbook, taken from the sheet before they are walked: row
-// firstRow + i has keys[i], and the data end after the last. All key texts share one buffer,
-// so preparing a row allocates nothing; mdicKeyRows copies a folded text only when it adds
-// the key.
+// firstRow + i has keys[i], and the data end after the last. All keys share one buffer, so
+// preparing a row allocates nothing; mdicKeyRows copies a key only when it adds it. The key
+// text a message shows is built again from the sheet for the one row that needs it.
 struct PreparedRows {
     QString chars;
     std::vector<RowKey> keys;
 
-    QStringView text(const RowKey& key) const
-    {
-        return QStringView(chars).mid(key.text, key.textLength);
-    }
     QStringView folded(const RowKey& key) const
     {
         return QStringView(chars).mid(key.folded, key.foldedLength);

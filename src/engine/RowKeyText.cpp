@@ -1,8 +1,7 @@
-// The text a row's key is compared by.
+// The text a row's key is shown by, and the shorter form it is compared in.
 #include "RowKeyText.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "app/spreadsheet/Worksheet.h"
 
@@ -10,10 +9,28 @@ namespace pelgro {
 
 namespace {
 
-char16_t* copyText(const QString& text, char16_t* out)
+constexpr char16_t kValueEnd = u';';
+
+// Copies text to out, folding its case when fold; false when it holds the value end, or
+// when it is to be folded and holds anything but plain ASCII.
+bool copyPlainValue(const QString& text, bool fold, char16_t*& out)
 {
-    std::memcpy(out, text.constData(), static_cast<std::size_t>(text.size()) * sizeof(char16_t));
-    return out + text.size();
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype length = text.size();
+    char16_t* to = out;
+    char16_t wide = 0;
+    bool end = false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = in[i];
+        wide |= c;
+        end |= c == kValueEnd;
+        const bool upper = fold && static_cast<unsigned>(c - u'A') < 26u;
+        to[i] = static_cast<char16_t>(c + (upper ? 32 : 0));
+    }
+    if (end || (fold && wide >= 0x80))
+        return false;
+    out = to + length;
+    return true;
 }
 
 } // namespace
@@ -33,10 +50,37 @@ void appendRowKey(QString& key, const Worksheet& sheet, std::int32_t row, const 
     }
 }
 
-// Keys are built for every row of a run: the usual cells are measured first, so that the
-// text is written in place after one resize instead of a growing append per piece.
-bool appendPlainRowKey(QString& key, const Worksheet& sheet, std::int32_t row,
-                       const QStringList& names, const std::vector<std::int16_t>& positions)
+void appendCompareKey(QString& key, const Worksheet& sheet, std::int32_t row,
+                      const QStringList& names, const std::vector<std::int16_t>& positions,
+                      const DerivedKeyValue* derived)
+{
+    // Each value is asked for once and in order: a derived one may stop the run.
+    QStringList values;
+    values.reserve(names.size());
+    bool holdsEnd = false;
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const std::int16_t position = positions[static_cast<size_t>(k)];
+        QString value;
+        if (position > 0)
+            sheet.cell(row, position).appendText(value);
+        else
+            value = (*derived)(names[k], position);
+        holdsEnd = holdsEnd || value.contains(kValueEnd);
+        values.push_back(std::move(value));
+    }
+    if (holdsEnd)
+        key.append(QChar(kCompareKeyMark));
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        if (holdsEnd)
+            key.append(names[k]).append(QLatin1Char('='));
+        key.append(values[k]).append(QChar(kValueEnd));
+    }
+}
+
+// Keys are compared for every row of a run: the usual cells are measured first, so that the
+// key is written in place after one resize instead of a growing append per piece.
+bool appendPlainCompareKey(QString& key, const Worksheet& sheet, std::int32_t row,
+                           const std::vector<std::int16_t>& positions, bool fold)
 {
     constexpr std::size_t kMostKeyColumns = 16;
     const std::size_t count = positions.size();
@@ -53,18 +97,18 @@ bool appendPlainRowKey(QString& key, const Worksheet& sheet, std::int32_t row,
         else if (!cell.isEmpty())
             return false;
         cells[k] = &cell;
-        room += names[static_cast<qsizetype>(k)].size() + 2;
+        room += 1;
     }
     const qsizetype start = key.size();
     key.resize(start + room);
     char16_t* out = reinterpret_cast<char16_t*>(key.data()) + start;
     for (std::size_t k = 0; k < count; ++k) {
-        const QString& name = names[static_cast<qsizetype>(k)];
-        out = copyText(name, out);
-        *out++ = u'=';
         const Value& cell = *cells[k];
         if (cell.isText()) {
-            out = copyText(cell.text(), out);
+            if (!copyPlainValue(cell.text(), fold, out)) {
+                key.resize(start);
+                return false;
+            }
         } else if (cell.type() == ValueType::Number) {
             char digits[Value::kWholeNumberRoom];
             const int length = Value::wholeNumberText(cell.number(), digits);
@@ -74,7 +118,7 @@ bool appendPlainRowKey(QString& key, const Worksheet& sheet, std::int32_t row,
             }
             out = std::copy_n(digits, length, out);
         }
-        *out++ = u';';
+        *out++ = kValueEnd;
     }
     key.resize(out - reinterpret_cast<const char16_t*>(key.constData()));
     return true;

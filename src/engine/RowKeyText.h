@@ -21,9 +21,23 @@ using DerivedKeyValue = std::function<QString(const QString& name, std::int16_t 
 void appendRowKey(QString& key, const Worksheet& sheet, std::int32_t row, const QStringList& names,
                   const std::vector<std::int16_t>& positions, const DerivedKeyValue* derived);
 
-// The same, quicker, for a row whose key cells are all text, whole numbers or empty, and
-// whose key columns are all columns of the sheet; false, appending nothing, for any other.
-bool appendPlainRowKey(QString& key, const Worksheet& sheet, std::int32_t row,
-                       const QStringList& names, const std::vector<std::int16_t>& positions);
+// Appends the form a row's key is compared in. The key text repeats the same names in every
+// row of a run, so the compare key leaves them out: it is each value followed by ";". When a
+// value holds a ";" itself, the values alone could no longer tell where one ends, and two
+// rows whose key texts differ could meet; such a row's compare key is kCompareKeyMark followed
+// by its whole key text instead. Two rows of a run thus have equal compare keys exactly when
+// they have equal key texts, and folding the case of one folds the other. Arguments as for
+// appendRowKey.
+inline constexpr char16_t kCompareKeyMark = u'\x01';
+void appendCompareKey(QString& key, const Worksheet& sheet, std::int32_t row,
+                      const QStringList& names, const std::vector<std::int16_t>& positions,
+                      const DerivedKeyValue* derived);
+
+// The same, quicker, for a row whose key cells are all text without ";", whole numbers or
+// empty, and whose key columns are all columns of the sheet. With fold, the key is appended
+// case-folded (foldCase), which takes text of plain ASCII only. False, appending nothing, for
+// any other row.
+bool appendPlainCompareKey(QString& key, const Worksheet& sheet, std::int32_t row,
+                           const std::vector<std::int16_t>& positions, bool fold);
 
 } // namespace pelgro

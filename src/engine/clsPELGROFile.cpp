@@ -110,15 +110,14 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
                 }
             }
             const RowKey& key = rows->keys[i];
-            ProcessRow(rows->text(key), rows->folded(key), key.hash,
-                       firstRow + static_cast<std::int32_t>(i), replication);
+            ProcessRow(rows->folded(key), key.hash, firstRow + static_cast<std::int32_t>(i),
+                       replication);
         }
         return;
     }
     for (std::int32_t row = firstRow; !DataEndsAt(*mwsSource, row); ++row) {
-        const QString text = BuildRowKey(row);
-        const QString folded = mdicKeyRows.fold(text);
-        ProcessRow(text, folded, hashFoldedKey(folded), row, replication);
+        const QString folded = BuildCompareKey(row);
+        ProcessRow(folded, hashFoldedKey(folded), row, replication);
     }
 }
 
@@ -129,10 +128,10 @@ bool clsPELGRO::Impl::DataEndsAt(const Worksheet& sheet, std::int32_t row)
 
 // The order within a row is fixed: key, duplicate check, data value, then for a key new to
 // the run its output columns.
-void clsPELGRO::Impl::ProcessRow(QStringView text, QStringView folded, std::size_t hash,
-                                 std::int32_t row, std::int16_t replication)
+void clsPELGRO::Impl::ProcessRow(QStringView folded, std::size_t hash, std::int32_t row,
+                                 std::int16_t replication)
 {
-    const KeyEntry entry = CheckKeyInFile(text, folded, hash);
+    const KeyEntry entry = CheckKeyInFile(folded, hash, row);
     StoreReplicationValue(entry, row, replication);
     if (!entry.added)
         return;

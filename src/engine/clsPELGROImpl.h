@@ -44,8 +44,8 @@ struct clsPELGRO::Impl {
     // One workbook.
     void ProcessFile(const QString& path, const QString& baseName, int index, int count);
     void ProcessDataSheet(const QString& baseName, int index, int count);
-    // text, folded and hash: the row's key as CheckKeyInFile takes it.
-    void ProcessRow(QStringView text, QStringView folded, std::size_t hash, std::int32_t row,
+    // folded and hash: the row's compare key as CheckKeyInFile takes it.
+    void ProcessRow(QStringView folded, std::size_t hash, std::int32_t row,
                     std::int16_t replication);
     // The data end at the first row whose column A is empty or only spaces.
     static bool DataEndsAt(const Worksheet& sheet, std::int32_t row);
@@ -55,15 +55,15 @@ struct clsPELGRO::Impl {
     static QString BuildRowKey(const Worksheet& sheet, std::int32_t row, const QStringList& names,
                                const std::vector<std::int16_t>& positions,
                                const DerivedKeyValue& derived);
-    // Where a row's key stands in mdicKeyRows, whether the row added it, and the row's key
-    // text, valid while the row is processed.
+    // The compare key of a row (appendCompareKey), folded as mdicKeyRows compares it.
+    QString BuildCompareKey(std::int32_t row);
+    // Where a row's key stands in mdicKeyRows, and whether the row added it.
     struct KeyEntry {
         int index;
         bool added;
-        QStringView text;
     };
-    // folded is the key as mdicKeyRows compares it, hash its hashFoldedKey.
-    KeyEntry CheckKeyInFile(QStringView text, QStringView folded, std::size_t hash);
+    // folded is the row's compare key as mdicKeyRows compares it, hash its hashFoldedKey.
+    KeyEntry CheckKeyInFile(QStringView folded, std::size_t hash, std::int32_t row);
     void StoreReplicationValue(const KeyEntry& key, std::int32_t row, std::int16_t replication);
 
     // Work done before a workbook's rows are walked, by a read-ahead worker or here; the

@@ -32,6 +32,16 @@ QString clsPELGRO::Impl::BuildRowKey(std::int32_t row)
                        });
 }
 
+QString clsPELGRO::Impl::BuildCompareKey(std::int32_t row)
+{
+    const DerivedKeyValue derived = [this, row](const QString& name, std::int16_t position) {
+        return GetColumnValue(name, position, row);
+    };
+    QString key;
+    appendCompareKey(key, *mwsSource, row, keyColumns, keyPositions, &derived);
+    return mdicKeyRows.fold(key);
+}
+
 QString clsPELGRO::Impl::BuildRowKey(const Worksheet& sheet, std::int32_t row,
                                      const QStringList& names,
                                      const std::vector<std::int16_t>& positions,
@@ -46,21 +56,21 @@ QString clsPELGRO::Impl::BuildRowKey(const Worksheet& sheet, std::int32_t row,
 // A key may occur once per workbook. Every key met in this workbook is in mdicKeyRows, so
 // the last workbook that met each key tells a repeat within this one, without a map per
 // workbook. A key new to the run gets the output row mlNextRow.
-clsPELGRO::Impl::KeyEntry clsPELGRO::Impl::CheckKeyInFile(QStringView text, QStringView folded,
-                                                          std::size_t hash)
+clsPELGRO::Impl::KeyEntry clsPELGRO::Impl::CheckKeyInFile(QStringView folded, std::size_t hash,
+                                                          std::int32_t row)
 {
     const auto [index, added] = mdicKeyRows.findOrAdd(folded, hash, {mlNextRow, sourceSerial});
     if (added)
-        return {index, true, text};
+        return {index, true};
     int& lastSource = mdicKeyRows.entry(index).lastSource;
     if (lastSource == sourceSerial) {
         basGeneral::ShowMessageBox(QStringLiteral("Duplicate key in file \r\n'") + SourceFileText()
-                                       + QStringLiteral("'\r\n\r\nKey name:   ") + text.toString(),
+                                       + QStringLiteral("'\r\n\r\nKey name:   ") + BuildRowKey(row),
                                    {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
         raiseCancelled();
     }
     lastSource = sourceSerial;
-    return {index, false, text};
+    return {index, false};
 }
 
 void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t row,
@@ -88,7 +98,7 @@ void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t ro
             QStringLiteral("The same key, with the same replication number was found in different ")
                 + QStringLiteral("files, and data would be overwritten. Please check that all key fields are ")
                 + QStringLiteral("truely unique.\r\n\r\nCurrent file: ") + SourceFileText()
-                + QStringLiteral("\r\n\r\nKey name:   ") + key.text.toString(),
+                + QStringLiteral("\r\n\r\nKey name:   ") + BuildRowKey(row),
             {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 7);
         raiseCancelled();
     }

@@ -55,19 +55,17 @@ PreparedRows clsPELGRO::Impl::PrepareRows(const Worksheet& sheet, std::int32_t f
     PreparedRows rows;
     const auto expected = static_cast<size_t>(std::max(0, sheet.storedRowCount() - firstRow + 1));
     rows.keys.reserve(expected);
-    rows.chars.reserve(static_cast<qsizetype>(expected) * 64);
+    rows.chars.reserve(static_cast<qsizetype>(expected) * 16);
+    const bool fold = compare == KeyCompare::Text;
     for (std::int32_t row = firstRow; !DataEndsAt(sheet, row); ++row) {
         RowKey key;
-        key.text = rows.chars.size();
-        if (!appendPlainRowKey(rows.chars, sheet, row, keyNames, keyPositions))
-            appendRowKey(rows.chars, sheet, row, keyNames, keyPositions, nullptr);
-        key.textLength = rows.chars.size() - key.text;
-        key.folded = key.text;
-        key.foldedLength = key.textLength;
-        if (compare == KeyCompare::Text && !appendFoldedTail(rows.chars, key.text)) {
-            key.folded = key.text + key.textLength;
-            key.foldedLength = rows.chars.size() - key.folded;
+        key.folded = rows.chars.size();
+        if (!appendPlainCompareKey(rows.chars, sheet, row, keyPositions, fold)) {
+            QString general;
+            appendCompareKey(general, sheet, row, keyNames, keyPositions, nullptr);
+            rows.chars.append(foldKey(compare, general));
         }
+        key.foldedLength = rows.chars.size() - key.folded;
         key.hash = hashFoldedKey(rows.folded(key));
         rows.keys.push_back(key);
     }

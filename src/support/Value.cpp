@@ -20,11 +20,6 @@ const QString& emptyText()
     return empty;
 }
 
-[[noreturn]] void typeMismatch()
-{
-    throw AppError::standard(ErrorNumber::TypeMismatch);
-}
-
 // The locale's short time format, with seconds even where the locale leaves them out, so
 // that two date-times one second apart never share a text form.
 QString timeFormatWithSeconds(const QLocale& locale)
@@ -93,23 +88,9 @@ Value Value::array(std::vector<Value> items)
     return v;
 }
 
-ValueType Value::type() const
+void Value::typeMismatch()
 {
-    return static_cast<ValueType>(data_.index());
-}
-
-double Value::number() const
-{
-    if (auto p = std::get_if<double>(&data_))
-        return *p;
-    typeMismatch();
-}
-
-const QString& Value::text() const
-{
-    if (auto p = std::get_if<QString>(&data_))
-        return *p;
-    typeMismatch();
+    throw AppError::standard(ErrorNumber::TypeMismatch);
 }
 
 double Value::dateSerial() const

@@ -52,7 +52,7 @@ public:
     static Value error(CellError code);
     static Value array(std::vector<Value> items);
 
-    ValueType type() const;
+    ValueType type() const { return static_cast<ValueType>(data_.index()); }
     bool isEmpty() const { return type() == ValueType::Empty; }
     bool isNumber() const { return type() == ValueType::Number; }
     bool isText() const { return type() == ValueType::Text; }
@@ -61,9 +61,19 @@ public:
     bool isError() const { return type() == ValueType::Error; }
     bool isArray() const { return type() == ValueType::Array; }
 
-    // Raw access; each requires the matching type.
-    double number() const;
-    const QString& text() const;
+    // Raw access; each requires the matching type (error 13 otherwise).
+    double number() const
+    {
+        if (auto p = std::get_if<double>(&data_))
+            return *p;
+        typeMismatch();
+    }
+    const QString& text() const
+    {
+        if (auto p = std::get_if<QString>(&data_))
+            return *p;
+        typeMismatch();
+    }
     double dateSerial() const;
     bool boolean() const;
     CellError error() const;
@@ -97,6 +107,8 @@ public:
     bool operator==(const Value& other) const;
 
 private:
+    [[noreturn]] static void typeMismatch();
+
     struct DateSerial {
         double serial;
         bool operator==(const DateSerial&) const = default;

@@ -2,12 +2,33 @@
 
 #include "app/spreadsheet/Worksheet.h"
 #include "engine/RowKeyText.h"
+#include "support/KeyedMap.h"
 
 using namespace pelgro;
 
-// The quick form must give exactly the general form's text wherever it takes a row, and
-// leave every other row to it untouched: keys from both meet in one run.
-TEST(RowKeyText, ThePlainFormGivesTheGeneralFormsText)
+namespace {
+
+const QStringList kNames = {QStringLiteral("Cell Plate #"), QStringLiteral("Well")};
+
+// One row per pair of key values, at row r + 1.
+Worksheet sheetOfPairs(const std::vector<std::pair<Value, Value>>& pairs)
+{
+    Worksheet sheet(nullptr, QStringLiteral("data"));
+    for (int r = 0; r < static_cast<int>(pairs.size()); ++r) {
+        sheet.setCell(r + 1, 1, pairs[static_cast<size_t>(r)].first);
+        sheet.setCell(r + 1, 2, pairs[static_cast<size_t>(r)].second);
+    }
+    return sheet;
+}
+
+const std::vector<std::int16_t> kPositions = {1, 2};
+
+} // namespace
+
+// The quick form must give exactly the general form's key, folded as the run folds it,
+// wherever it takes a row, and leave every other row to it untouched: keys from both meet in
+// one run.
+TEST(RowKeyText, ThePlainFormGivesTheGeneralFormsKey)
 {
     const std::vector<Value> cells = {
         Value(101.0),
@@ -17,32 +38,80 @@ TEST(RowKeyText, ThePlainFormGivesTheGeneralFormsText)
         Value(0.0),
         Value(2.5),
         Value(QStringLiteral("A01")),
+        Value(QStringLiteral("zZ@[`{")),
         Value(QString()),
-        Value(QStringLiteral(" Ärger ;=")),
+        Value(QStringLiteral(" Ärger ")),
+        Value(QStringLiteral("a;b")),
         Value(),
         Value::boolean(true),
         Value::date(45000.0),
         Value::error(CellError::NA),
     };
-    Worksheet sheet(nullptr, QStringLiteral("data"));
-    for (int c = 0; c < static_cast<int>(cells.size()); ++c)
-        sheet.setCell(2, c + 1, cells[static_cast<size_t>(c)]);
-    const QStringList names = {QStringLiteral("Cell Plate #"), QStringLiteral("Well")};
-    int plain = 0;
-    for (int first = 1; first <= static_cast<int>(cells.size()); ++first) {
-        for (int second = 1; second <= static_cast<int>(cells.size()); ++second) {
-            const std::vector<std::int16_t> positions = {static_cast<std::int16_t>(first),
-                                                         static_cast<std::int16_t>(second)};
-            QString general = QStringLiteral("before;");
-            appendRowKey(general, sheet, 2, names, positions, nullptr);
+    std::vector<std::pair<Value, Value>> pairs;
+    for (const Value& first : cells)
+        for (const Value& second : cells)
+            pairs.emplace_back(first, second);
+    const Worksheet sheet = sheetOfPairs(pairs);
+    for (const KeyCompare compare : {KeyCompare::Text, KeyCompare::Binary}) {
+        int plain = 0;
+        for (int row = 1; row <= static_cast<int>(pairs.size()); ++row) {
+            QString general;
+            appendCompareKey(general, sheet, row, kNames, kPositions, nullptr);
+            const QString expected = QStringLiteral("before;") + foldKey(compare, general);
             QString quick = QStringLiteral("before;");
-            if (appendPlainRowKey(quick, sheet, 2, names, positions)) {
+            if (appendPlainCompareKey(quick, sheet, row, kPositions, compare == KeyCompare::Text)) {
                 ++plain;
-                EXPECT_EQ(quick, general) << first << "," << second;
+                EXPECT_EQ(quick, expected) << row;
             } else {
-                EXPECT_EQ(quick, QStringLiteral("before;")) << first << "," << second;
+                EXPECT_EQ(quick, QStringLiteral("before;")) << row;
             }
         }
+        EXPECT_GE(plain, 7 * 7); // seven of the values are plain in either mode
     }
-    EXPECT_GT(plain, 0);
+}
+
+// Rows meet in a run exactly when their key texts are equal, case folded or not, even where
+// values holding ";" or "=" make two different pairs of values read as one key text.
+TEST(RowKeyText, CompareKeysAreEqualExactlyWhenKeyTextsAre)
+{
+    const std::vector<std::pair<Value, Value>> pairs = {
+        {Value(QStringLiteral("x;Well=y")), Value(QStringLiteral("z"))},
+        {Value(QStringLiteral("x")), Value(QStringLiteral("y;Well=z"))},
+        {Value(QStringLiteral("X")), Value(QStringLiteral("Y;well=Z"))},
+        {Value(QStringLiteral("x;")), Value(QStringLiteral("y;Well=z"))},
+        {Value(QStringLiteral("x")), Value(QStringLiteral("y"))},
+        {Value(QStringLiteral("x;y")), Value()},
+        {Value(QStringLiteral("x")), Value(QStringLiteral("y;"))},
+        {Value(QStringLiteral("x=")), Value(QStringLiteral("y"))},
+        {Value(QStringLiteral("\x01x")), Value(QStringLiteral("y"))},
+        {Value(QStringLiteral("Ärger")), Value(12.0)},
+        {Value(QStringLiteral("äRGER")), Value(QStringLiteral("12"))},
+        {Value(), Value()},
+        {Value(QString()), Value(QStringLiteral(""))},
+        {Value(3.0), Value(QStringLiteral("A01"))},
+        {Value(QStringLiteral("3")), Value(QStringLiteral("a01"))},
+    };
+    const Worksheet sheet = sheetOfPairs(pairs);
+    const int count = static_cast<int>(pairs.size());
+    for (const KeyCompare compare : {KeyCompare::Text, KeyCompare::Binary}) {
+        std::vector<QString> texts;
+        std::vector<QString> keys;
+        for (int row = 1; row <= count; ++row) {
+            QString text;
+            appendRowKey(text, sheet, row, kNames, kPositions, nullptr);
+            texts.push_back(foldKey(compare, text));
+            QString key;
+            appendCompareKey(key, sheet, row, kNames, kPositions, nullptr);
+            keys.push_back(foldKey(compare, key));
+        }
+        int meetings = 0;
+        for (size_t a = 0; a < texts.size(); ++a) {
+            for (size_t b = a + 1; b < texts.size(); ++b) {
+                meetings += texts[a] == texts[b];
+                EXPECT_EQ(keys[a] == keys[b], texts[a] == texts[b])
+                    << texts[a].toStdString() << " / " << texts[b].toStdString();
+            }
+        }
+        EXPECT_EQ(meetings, compare == KeyCompare::Text ? 6 : 2);
+    }
 }

@@ -38,11 +38,10 @@ int Worksheet::index() const
     return parent_ ? parent_->indexOf(this) : 1;
 }
 
-void Worksheet::checkCoordinates(int row, int column)
+void Worksheet::raiseOutsideSheet(int row, int column)
 {
-    if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
-        throw AppError(ErrorNumber::WorkbookError, QStringLiteral("Worksheet"),
-                       QStringLiteral("Cell (%1, %2) lies outside the sheet.").arg(row).arg(column));
+    throw AppError(ErrorNumber::WorkbookError, QStringLiteral("Worksheet"),
+                   QStringLiteral("Cell (%1, %2) lies outside the sheet.").arg(row).arg(column));
 }
 
 const Value& Worksheet::cellOutsideStored(int row, int column) const

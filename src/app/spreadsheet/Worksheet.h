@@ -69,9 +69,14 @@ public:
     void reserveRows(int rows);
 
     // Error 1004 for coordinates outside 1..kMaxRows, 1..kMaxColumns, as every cell access.
-    static void checkCoordinates(int row, int column);
+    static void checkCoordinates(int row, int column)
+    {
+        if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
+            raiseOutsideSheet(row, column);
+    }
 
 private:
+    [[noreturn]] static void raiseOutsideSheet(int row, int column);
     const Value& cellOutsideStored(int row, int column) const;
     void setCellOutsideStored(int row, int column, Value value);
 
