@@ -17,28 +17,13 @@ OutputGrid::OutputGrid(int firstRow)
 {
 }
 
-const Value* OutputGrid::find(int row, int column) const
+const Value& OutputGrid::cellOutsideHeld(int row, int column) const
 {
-    const auto c = static_cast<std::size_t>(column) - 1;
-    const auto r = static_cast<std::size_t>(row - firstRow_);
-    if (row < firstRow_ || c >= columns_.size())
-        return nullptr;
-    const std::vector<Block>& blocks = columns_[c];
-    const std::size_t b = r >> kBlockShift;
-    if (b >= blocks.size() || !blocks[b])
-        return nullptr;
-    return &blocks[b][r & (kBlockRows - 1)];
-}
-
-const Value& OutputGrid::cell(int row, int column) const
-{
-    if (const Value* value = find(row, column))
-        return *value;
     Worksheet::checkCoordinates(row, column);
     return kEmpty;
 }
 
-void OutputGrid::setCell(int row, int column, Value value)
+void OutputGrid::setCellOutsideHeld(int row, int column, Value value)
 {
     Worksheet::checkCoordinates(row, column);
     if (row < firstRow_)

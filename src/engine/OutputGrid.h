@@ -1,14 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "app/spreadsheet/Worksheet.h"
 #include "support/Value.h"
 
 namespace pelgro {
-
-class Worksheet;
 
 // The output rows below the header while a run fills them, held by column in blocks of
 // rows. A run writes each key's row once and then one cell per replication at rows all over
@@ -21,8 +21,21 @@ public:
     // Rows above firstRow are not held here: the run writes its header to the sheet itself.
     explicit OutputGrid(int firstRow);
 
-    const Value& cell(int row, int column) const;
-    void setCell(int row, int column, Value value);
+    const Value& cell(int row, int column) const
+    {
+        if (const Value* value = find(row, column))
+            return *value;
+        return cellOutsideHeld(row, column);
+    }
+    void setCell(int row, int column, Value value)
+    {
+        if (Value* slot = const_cast<Value*>(find(row, column))) {
+            *slot = std::move(value);
+            lastRow_ = std::max(lastRow_, row);
+            return;
+        }
+        setCellOutsideHeld(row, column, std::move(value));
+    }
     // A hint for a caller that will read or write the cell soon.
     void prefetch(int row, int column) const;
 
@@ -35,7 +48,22 @@ private:
     static constexpr std::size_t kBlockRows = std::size_t{1} << kBlockShift;
     using Block = std::unique_ptr<Value[]>;
 
-    const Value* find(int row, int column) const;
+    // The cell's place when its block is held, nullptr otherwise. Columns are only held
+    // inside the sheet; the last block of rows reaches past its end.
+    const Value* find(int row, int column) const
+    {
+        const auto c = static_cast<std::size_t>(column) - 1;
+        const auto r = static_cast<std::size_t>(row - firstRow_);
+        if (row < firstRow_ || row > Worksheet::kMaxRows || c >= columns_.size())
+            return nullptr;
+        const std::vector<Block>& blocks = columns_[c];
+        const std::size_t b = r >> kBlockShift;
+        if (b >= blocks.size() || !blocks[b])
+            return nullptr;
+        return &blocks[b][r & (kBlockRows - 1)];
+    }
+    const Value& cellOutsideHeld(int row, int column) const;
+    void setCellOutsideHeld(int row, int column, Value value);
 
     int firstRow_;
     int lastRow_ = 0; // the bottom row written, 0 while none is

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "support/Value.h"
+
 namespace pelgro {
 
 // Where one row's compare key (appendCompareKey) stands in its PreparedRows, in the form
@@ -25,6 +27,17 @@ struct RowKey {
 struct PreparedRows {
     QString chars;
     std::vector<RowKey> keys;
+    // When a worker prepared the rows: each row's data cell, then its output cells in the
+    // run's order, cellsPerRow to a row, copied from the sheet where the column is one of its
+    // columns (empty otherwise). The engine moves them out instead of reading the sheet, whose
+    // rows another processor wrote.
+    std::vector<Value> cells;
+    std::size_t cellsPerRow = 0;
+
+    Value* cellsOf(std::size_t index)
+    {
+        return cells.empty() ? nullptr : cells.data() + index * cellsPerRow;
+    }
 
     QStringView folded(const RowKey& key) const
     {

@@ -81,7 +81,7 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
     const std::int32_t firstRow =
         sourcePrepared ? sourcePrepared->firstRow : basFuncs::GetHeaderRow(*mwbSource) + 1;
     const std::int16_t replication = GetReplicationNum(mwbSource->name());
-    if (const PreparedRows* rows = SourceRows(firstRow)) {
+    if (PreparedRows* rows = SourceRows(firstRow)) {
         // Each row's key lands somewhere else in mdicKeyRows and the output, which outgrow
         // the cache. What a row will read is asked for in stages some rows ahead, each stage
         // reading what the one before fetched: the key's bucket, then its entry (and the row's
@@ -98,7 +98,7 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
                 const int entry = mdicKeyRows.hintedEntry(rows->keys[i + kEntryAhead].hash);
                 if (entry >= 0)
                     mdicKeyRows.prefetchEntry(entry, false);
-                if (dataPosition > 0)
+                if (dataPosition > 0 && rows->cells.empty())
                     prefetch(&mwsSource->cell(firstRow + static_cast<std::int32_t>(i + kEntryAhead),
                                               dataPosition));
             }
@@ -111,13 +111,13 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
             }
             const RowKey& key = rows->keys[i];
             ProcessRow(rows->folded(key), key.hash, firstRow + static_cast<std::int32_t>(i),
-                       replication);
+                       replication, rows->cellsOf(i));
         }
         return;
     }
     for (std::int32_t row = firstRow; !DataEndsAt(*mwsSource, row); ++row) {
         const QString folded = BuildCompareKey(row);
-        ProcessRow(folded, hashFoldedKey(folded), row, replication);
+        ProcessRow(folded, hashFoldedKey(folded), row, replication, nullptr);
     }
 }
 
@@ -129,16 +129,19 @@ bool clsPELGRO::Impl::DataEndsAt(const Worksheet& sheet, std::int32_t row)
 // The order within a row is fixed: key, duplicate check, data value, then for a key new to
 // the run its output columns.
 void clsPELGRO::Impl::ProcessRow(QStringView folded, std::size_t hash, std::int32_t row,
-                                 std::int16_t replication)
+                                 std::int16_t replication, Value* prepared)
 {
     const KeyEntry entry = CheckKeyInFile(folded, hash, row);
-    StoreReplicationValue(entry, row, replication);
+    StoreReplicationValue(entry, row, replication, prepared);
     if (!entry.added)
         return;
     const std::int32_t outputRow = mdicKeyRows.entry(entry.index).row;
     for (int k = 0; k < outputColumns.size(); ++k) {
         const std::int16_t position = outputPositions[static_cast<size_t>(k)];
-        outputCells.setCell(outputRow, k + 1, GetColumnCell(outputColumns[k], position, row));
+        if (prepared && position > 0)
+            outputCells.setCell(outputRow, k + 1, std::move(prepared[1 + k]));
+        else
+            outputCells.setCell(outputRow, k + 1, GetColumnCell(outputColumns[k], position, row));
     }
     ++mlNextRow;
 }

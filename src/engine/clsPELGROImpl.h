@@ -44,9 +44,10 @@ struct clsPELGRO::Impl {
     // One workbook.
     void ProcessFile(const QString& path, const QString& baseName, int index, int count);
     void ProcessDataSheet(const QString& baseName, int index, int count);
-    // folded and hash: the row's compare key as CheckKeyInFile takes it.
+    // folded and hash: the row's compare key as CheckKeyInFile takes it; prepared: the row's
+    // cells as PreparedRows holds them, to be moved from, or nullptr to read them from the sheet.
     void ProcessRow(QStringView folded, std::size_t hash, std::int32_t row,
-                    std::int16_t replication);
+                    std::int16_t replication, Value* prepared);
     // The data end at the first row whose column A is empty or only spaces.
     static bool DataEndsAt(const Worksheet& sheet, std::int32_t row);
 
@@ -64,7 +65,8 @@ struct clsPELGRO::Impl {
     };
     // folded is the row's compare key as mdicKeyRows compares it, hash its hashFoldedKey.
     KeyEntry CheckKeyInFile(QStringView folded, std::size_t hash, std::int32_t row);
-    void StoreReplicationValue(const KeyEntry& key, std::int32_t row, std::int16_t replication);
+    void StoreReplicationValue(const KeyEntry& key, std::int32_t row, std::int16_t replication,
+                               Value* prepared);
 
     // Work done before a workbook's rows are walked, by a read-ahead worker or here; the
     // static ones touch nothing of the run, so that a worker can call them.
@@ -77,10 +79,15 @@ struct clsPELGRO::Impl {
     };
     bool KeysAreSheetColumns() const;
     PreparedRows* SourceRows(std::int32_t firstRow);
+    // The columns whose cells a worker copies with the rows; nullptr for none.
+    struct CellPositions {
+        std::int16_t data;
+        const std::vector<std::int16_t>& outputs;
+    };
     static PreparedRows PrepareRows(const Worksheet& sheet, std::int32_t firstRow,
                                     const QStringList& keyNames,
                                     const std::vector<std::int16_t>& keyPositions,
-                                    KeyCompare compare);
+                                    KeyCompare compare, const CellPositions* cellPositions);
     static std::unique_ptr<PreparedWorkbook> PrepareWorkbook(const Workbook& workbook,
                                                              const RunColumns& columns) noexcept;
 

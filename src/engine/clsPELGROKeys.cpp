@@ -74,7 +74,7 @@ clsPELGRO::Impl::KeyEntry clsPELGRO::Impl::CheckKeyInFile(QStringView folded, st
 }
 
 void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t row,
-                                            std::int16_t replication)
+                                            std::int16_t replication, Value* prepared)
 {
     // Letters run from "A" for 1 up to character 255; beyond it no header can be formed.
     const int code = 64 + replication;
@@ -106,7 +106,10 @@ void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t ro
         throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
                        QStringLiteral("The data column \"%1\" is not a column of the \"data\" sheet.")
                            .arg(dataColumn));
-    outputCells.setCell(outputRow, column, mwsSource->cell(row, dataPosition));
+    if (prepared)
+        outputCells.setCell(outputRow, column, std::move(prepared[0]));
+    else
+        outputCells.setCell(outputRow, column, mwsSource->cell(row, dataPosition));
 }
 
 } // namespace pelgro

@@ -40,7 +40,7 @@ PreparedRows* clsPELGRO::Impl::SourceRows(std::int32_t firstRow)
         return nullptr;
     try {
         sourceRows = PrepareRows(*mwsSource, firstRow, keyColumns, keyPositions,
-                                 mdicKeyRows.compareMode());
+                                 mdicKeyRows.compareMode(), nullptr);
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -50,7 +50,8 @@ PreparedRows* clsPELGRO::Impl::SourceRows(std::int32_t firstRow)
 PreparedRows clsPELGRO::Impl::PrepareRows(const Worksheet& sheet, std::int32_t firstRow,
                                           const QStringList& keyNames,
                                           const std::vector<std::int16_t>& keyPositions,
-                                          KeyCompare compare)
+                                          KeyCompare compare,
+                                          const CellPositions* cellPositions)
 {
     PreparedRows rows;
     const auto expected = static_cast<size_t>(std::max(0, sheet.storedRowCount() - firstRow + 1));
@@ -68,6 +69,21 @@ PreparedRows clsPELGRO::Impl::PrepareRows(const Worksheet& sheet, std::int32_t f
         key.foldedLength = rows.chars.size() - key.folded;
         key.hash = hashFoldedKey(rows.folded(key));
         rows.keys.push_back(key);
+    }
+    if (cellPositions) {
+        rows.cellsPerRow = 1 + cellPositions->outputs.size();
+        rows.cells.resize(rows.keys.size() * rows.cellsPerRow);
+        Value* cell = rows.cells.data();
+        for (std::size_t i = 0; i < rows.keys.size(); ++i) {
+            const auto row = firstRow + static_cast<std::int32_t>(i);
+            if (cellPositions->data > 0)
+                cell[0] = sheet.cell(row, cellPositions->data);
+            for (std::size_t k = 0; k < cellPositions->outputs.size(); ++k) {
+                if (const std::int16_t position = cellPositions->outputs[k]; position > 0)
+                    cell[1 + k] = sheet.cell(row, position);
+            }
+            cell += rows.cellsPerRow;
+        }
     }
     return rows;
 }
@@ -90,8 +106,9 @@ clsPELGRO::Impl::PrepareWorkbook(const Workbook& workbook, const RunColumns& col
         prepared->dataPosition = structure.AvailableColPosition(columns.data);
         if (allSheetColumns(prepared->keyPositions)) {
             try {
+                const CellPositions cells{prepared->dataPosition, prepared->outputPositions};
                 prepared->rows = PrepareRows(sheet, prepared->firstRow, columns.keys,
-                                             prepared->keyPositions, columns.keyCompare);
+                                             prepared->keyPositions, columns.keyCompare, &cells);
             } catch (...) {
                 prepared->rows.reset();
             }

@@ -108,4 +108,10 @@ TEST(OutputGrid, RefusesWhatTheSheetRefuses)
               ErrorNumber::WorkbookError);
     EXPECT_EQ(errorNumberOf([&] { grid.setCell(1, 1, Value(1.0)); }), ErrorNumber::InvalidCall);
     EXPECT_TRUE(grid.cell(Worksheet::kMaxRows, Worksheet::kMaxColumns).isEmpty());
+    // The last block of rows reaches past the sheet's end: held, it still refuses those rows.
+    grid.setCell(Worksheet::kMaxRows, 1, Value(1.0));
+    EXPECT_EQ(errorNumberOf([&] { grid.setCell(Worksheet::kMaxRows + 1, 1, Value(1.0)); }),
+              ErrorNumber::WorkbookError);
+    EXPECT_EQ(errorNumberOf([&] { (void)grid.cell(Worksheet::kMaxRows + 1, 1); }),
+              ErrorNumber::WorkbookError);
 }
