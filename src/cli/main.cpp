@@ -5,6 +5,7 @@
 
 #include "app/AllocatorTuning.h"
 #include "app/UserPrompts.h"
+#include "app/spreadsheet/SpreadsheetApp.h"
 #include "CliCommands.h"
 #include "CliOptions.h"
 #include "CliPrompts.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
         std::printf("pelgro-cli %s\n", PELGRO_VERSION_STRING);
         return 0;
     case Command::Run:
+        pelgro::SpreadsheetApp::leaveClosedWorkbooksToExit();
         return runCommand(*parsed.options);
     case Command::Structure:
         return structureCommand(*parsed.options);

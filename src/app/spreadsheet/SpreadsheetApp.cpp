@@ -8,7 +8,37 @@
 
 namespace pelgro {
 
-SpreadsheetApp::~SpreadsheetApp() = default;
+namespace {
+
+bool leaveToExit = false;
+
+// Never destroyed: what it holds is the system's to take back.
+std::vector<std::unique_ptr<Workbook>>& leftToExit()
+{
+    static auto* left = new std::vector<std::unique_ptr<Workbook>>();
+    return *left;
+}
+
+} // namespace
+
+SpreadsheetApp::~SpreadsheetApp()
+{
+    for (std::unique_ptr<Workbook>& workbook : open_)
+        release(std::move(workbook));
+}
+
+void SpreadsheetApp::leaveClosedWorkbooksToExit()
+{
+    leaveToExit = true;
+}
+
+void SpreadsheetApp::release(std::unique_ptr<Workbook> workbook)
+{
+    if (!leaveToExit || !workbook)
+        return;
+    workbook->app_ = nullptr;
+    leftToExit().push_back(std::move(workbook));
+}
 
 Workbook* SpreadsheetApp::open(const QString& path)
 {
@@ -44,12 +74,16 @@ void SpreadsheetApp::close(Workbook* workbook)
 {
     auto it = std::find_if(open_.begin(), open_.end(),
                            [workbook](const auto& wb) { return wb.get() == workbook; });
-    if (it != open_.end())
+    if (it != open_.end()) {
+        release(std::move(*it));
         open_.erase(it);
+    }
 }
 
 void SpreadsheetApp::quit()
 {
+    for (std::unique_ptr<Workbook>& workbook : open_)
+        release(std::move(workbook));
     open_.clear();
     quit_ = true;
 }

@@ -39,7 +39,15 @@ public:
     void quit();
     bool hasQuit() const { return quit_; }
 
+    // For a process that ends when its run does, as the command line does: workbooks closed
+    // from then on are left for the system to take back at exit rather than freed, which for
+    // a run's output of tens of thousands of rows takes as long as a tenth of the run. They
+    // stay reachable, so leak checkers do not count them.
+    static void leaveClosedWorkbooksToExit();
+
 private:
+    void release(std::unique_ptr<Workbook> workbook);
+
     std::vector<std::unique_ptr<Workbook>> open_;
     bool visible_ = false;
     bool screenUpdating_ = false;
