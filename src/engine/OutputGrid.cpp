@@ -1,7 +1,10 @@
 #include "OutputGrid.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
+#include "app/AllocatorTuning.h"
 #include "app/spreadsheet/Worksheet.h"
 #include "support/AppError.h"
 #include "support/Prefetch.h"
@@ -48,38 +51,70 @@ void OutputGrid::prefetch(int row, int column) const
         pelgro::prefetch(value);
 }
 
-void OutputGrid::moveInto(Worksheet& sheet)
+std::vector<std::vector<Value>> OutputGrid::takeBlockRows(std::size_t b)
 {
-    if (lastRow_ >= firstRow_)
-        sheet.reserveRows(lastRow_);
-    // The rows of the grid are new to the sheet, which holds the header only.
-    for (int blockFirst = firstRow_; blockFirst <= lastRow_;
-         blockFirst += static_cast<int>(kBlockRows)) {
-        const int blockLast = std::min(lastRow_, blockFirst + static_cast<int>(kBlockRows) - 1);
-        const std::size_t b = static_cast<std::size_t>(blockFirst - firstRow_) >> kBlockShift;
-        for (int row = blockFirst; row <= blockLast; ++row) {
-            const std::size_t r = static_cast<std::size_t>(row - blockFirst);
-            // The row is as wide as its last cell that holds something, as the sheet keeps it.
-            std::size_t width = columns_.size();
-            while (width > 0) {
-                const std::vector<Block>& blocks = columns_[width - 1];
-                if (b < blocks.size() && blocks[b] && !blocks[b][r].isEmpty())
-                    break;
-                --width;
-            }
-            if (width == 0)
-                continue;
-            std::vector<Value> cells(width);
-            for (std::size_t c = 0; c < width; ++c) {
-                const std::vector<Block>& blocks = columns_[c];
-                if (b < blocks.size() && blocks[b])
-                    cells[c] = std::move(blocks[b][r]);
-            }
-            sheet.setRowCells(row, std::move(cells));
+    const int blockFirst = firstRow_ + static_cast<int>(b << kBlockShift);
+    const int blockLast = std::min(lastRow_, blockFirst + static_cast<int>(kBlockRows) - 1);
+    std::vector<std::vector<Value>> rows(static_cast<std::size_t>(blockLast - blockFirst + 1));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        // The row is as wide as its last cell that holds something, as the sheet keeps it.
+        std::size_t width = columns_.size();
+        while (width > 0) {
+            const std::vector<Block>& blocks = columns_[width - 1];
+            if (b < blocks.size() && blocks[b] && !blocks[b][r].isEmpty())
+                break;
+            --width;
         }
-        for (std::vector<Block>& blocks : columns_) {
-            if (b < blocks.size())
-                blocks[b].reset();
+        std::vector<Value>& cells = rows[r];
+        cells.reserve(width);
+        for (std::size_t c = 0; c < width; ++c) {
+            const std::vector<Block>& blocks = columns_[c];
+            if (b < blocks.size() && blocks[b])
+                cells.push_back(std::move(blocks[b][r]));
+            else
+                cells.emplace_back();
+        }
+    }
+    for (std::vector<Block>& blocks : columns_) {
+        if (b < blocks.size())
+            blocks[b].reset();
+    }
+    return rows;
+}
+
+void OutputGrid::moveInto(Worksheet& sheet, int threads)
+{
+    if (lastRow_ < firstRow_) {
+        clear();
+        return;
+    }
+    const std::size_t blockCount =
+        (static_cast<std::size_t>(lastRow_ - firstRow_) >> kBlockShift) + 1;
+    std::vector<std::vector<std::vector<Value>>> blockRows(blockCount);
+    // Each block's cells and rows are its own, so blocks can be taken side by side.
+    std::atomic<std::size_t> next{0};
+    auto takeBlocks = [&] {
+        for (std::size_t b = next++; b < blockCount; b = next++)
+            blockRows[b] = takeBlockRows(b);
+    };
+    const auto helpers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)),
+                                               blockCount) - 1;
+    std::vector<std::thread> pool;
+    for (std::size_t t = 0; t < helpers; ++t)
+        pool.emplace_back([&] {
+            reserveThreadHeap();
+            takeBlocks();
+        });
+    takeBlocks();
+    for (std::thread& thread : pool)
+        thread.join();
+    sheet.reserveRows(lastRow_);
+    for (std::size_t b = 0; b < blockCount; ++b) {
+        const int blockFirst = firstRow_ + static_cast<int>(b << kBlockShift);
+        std::vector<std::vector<Value>>& rows = blockRows[b];
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (!rows[r].empty())
+                sheet.setRowCells(blockFirst + static_cast<int>(r), std::move(rows[r]));
         }
     }
     clear();

@@ -39,8 +39,9 @@ public:
     // A hint for a caller that will read or write the cell soon.
     void prefetch(int row, int column) const;
 
-    // Moves every cell into the same place of sheet and leaves the grid empty.
-    void moveInto(Worksheet& sheet);
+    // Moves every cell into the same place of sheet and leaves the grid empty. The rows are
+    // formed on up to threads threads, block by block; the sheet gets them in order.
+    void moveInto(Worksheet& sheet, int threads = 1);
     void clear();
 
 private:
@@ -62,6 +63,9 @@ private:
             return nullptr;
         return &blocks[b][r & (kBlockRows - 1)];
     }
+    // The rows of block b as the sheet holds them, taking the cells out of the grid and
+    // freeing the block; a row without any cell is left empty.
+    std::vector<std::vector<Value>> takeBlockRows(std::size_t b);
     const Value& cellOutsideHeld(int row, int column) const;
     void setCellOutsideHeld(int row, int column, Value value);
 

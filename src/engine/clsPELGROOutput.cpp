@@ -1,6 +1,8 @@
 // The shape of the output sheet: mapped headers, replication columns closed up, id headers.
 #include "clsPELGROImpl.h"
 
+#include <algorithm>
+
 #include "app/spreadsheet/Worksheet.h"
 #include "OutputGrid.h"
 #include "support/clsArray.h"
@@ -39,7 +41,7 @@ void clsPELGRO::Impl::WriteOutputHeader()
 
 void clsPELGRO::Impl::FillOutputSheet()
 {
-    outputCells.moveInto(*mwsOutput);
+    outputCells.moveInto(*mwsOutput, std::max(1, readAheadJobs));
 }
 
 // Replication r is written at column N + r while the run goes on, so gaps stand where

@@ -72,28 +72,32 @@ TEST(OutputGrid, LeavesTheSheetAsDirectWritesWould)
         {6, 3, Value()},
     };
     Worksheet direct(nullptr, QStringLiteral("direct"));
-    Worksheet filled(nullptr, QStringLiteral("filled"));
     direct.setCell(1, 1, Value(QStringLiteral("header")));
-    filled.setCell(1, 1, Value(QStringLiteral("header")));
-    OutputGrid grid(2);
-    for (const Write& write : writes) {
+    for (const Write& write : writes)
         direct.setCell(write.row, write.column, write.value);
-        grid.setCell(write.row, write.column, write.value);
-        EXPECT_EQ(grid.cell(write.row, write.column).toText(), write.value.toText());
-    }
-    grid.moveInto(filled);
     const int lastRow = direct.lastUsedRow();
     const int lastColumn = direct.lastUsedColumn();
-    EXPECT_EQ(filled.lastUsedRow(), lastRow);
-    EXPECT_EQ(filled.lastUsedColumn(), lastColumn);
-    for (int row = 1; row <= lastRow; ++row) {
-        for (int column = 1; column <= lastColumn; ++column) {
-            EXPECT_EQ(filled.cell(row, column).type(), direct.cell(row, column).type())
-                << row << "," << column;
-            EXPECT_EQ(filled.cell(row, column).toText(), direct.cell(row, column).toText());
+    for (const int threads : {1, 4}) {
+        Worksheet filled(nullptr, QStringLiteral("filled"));
+        filled.setCell(1, 1, Value(QStringLiteral("header")));
+        OutputGrid grid(2);
+        for (const Write& write : writes) {
+            grid.setCell(write.row, write.column, write.value);
+            EXPECT_EQ(grid.cell(write.row, write.column).toText(), write.value.toText());
         }
+        grid.moveInto(filled, threads);
+        EXPECT_EQ(filled.storedRowCount(), direct.storedRowCount()) << threads;
+        EXPECT_EQ(filled.lastUsedRow(), lastRow);
+        EXPECT_EQ(filled.lastUsedColumn(), lastColumn);
+        for (int row = 1; row <= lastRow; ++row) {
+            for (int column = 1; column <= lastColumn; ++column) {
+                EXPECT_EQ(filled.cell(row, column).type(), direct.cell(row, column).type())
+                    << row << "," << column << " on " << threads << " threads";
+                EXPECT_EQ(filled.cell(row, column).toText(), direct.cell(row, column).toText());
+            }
+        }
+        EXPECT_TRUE(grid.cell(2, 1).isEmpty()); // moved out
     }
-    EXPECT_TRUE(grid.cell(2, 1).isEmpty()); // moved out
 }
 
 TEST(OutputGrid, RefusesWhatTheSheetRefuses)
