@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "support/AppError.h"
-#include "support/Prefetch.h"
 
 namespace pelgro {
 
@@ -23,11 +22,6 @@ void KeyRowIndex::setCompareMode(KeyCompare compare)
     compare_ = compare;
 }
 
-std::uint32_t KeyRowIndex::tagOf(std::size_t hash)
-{
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
-}
-
 std::size_t KeyRowIndex::findBucket(QStringView folded, std::size_t hash) const
 {
     const std::size_t mask = buckets_.size() - 1;
@@ -38,7 +32,10 @@ std::size_t KeyRowIndex::findBucket(QStringView folded, std::size_t hash) const
             return i;
         if (bucket.tag == tag) {
             const Record& record = records_[static_cast<std::size_t>(bucket.record)];
-            if (record.hash == hash && QStringView(record.text, record.length) == folded)
+            if (record.hash == hash && record.length == folded.size()
+                && std::memcmp(record.text, folded.utf16(),
+                               static_cast<std::size_t>(folded.size()) * sizeof(char16_t))
+                       == 0)
                 return i;
         }
     }
@@ -100,26 +97,6 @@ void KeyRowIndex::removeAll()
     blocks_.clear();
     blockUsed_ = 0;
     blockSize_ = 0;
-}
-
-void KeyRowIndex::prefetchBucket(std::size_t hash) const
-{
-    if (!buckets_.empty())
-        prefetch(&buckets_[hash & (buckets_.size() - 1)]);
-}
-
-int KeyRowIndex::hintedEntry(std::size_t hash) const
-{
-    if (buckets_.empty())
-        return -1;
-    const Bucket& bucket = buckets_[hash & (buckets_.size() - 1)];
-    return bucket.record >= 0 && bucket.tag == tagOf(hash) ? bucket.record : -1;
-}
-
-void KeyRowIndex::prefetchEntry(int index, bool withText) const
-{
-    const Record& record = records_[static_cast<std::size_t>(index)];
-    prefetch(withText ? static_cast<const void*>(record.text) : static_cast<const void*>(&record));
 }
 
 } // namespace pelgro

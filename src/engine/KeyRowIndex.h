@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "support/KeyedMap.h"
+#include "support/Prefetch.h"
 
 namespace pelgro {
 
@@ -39,9 +40,24 @@ public:
     // Hints for a caller that looks keys up in a stream, each some rows ahead of the lookup:
     // the key's bucket; then the record that bucket holds when its tag matches (-1 when
     // none does); then that record and, once it has arrived, its text. The lookup decides.
-    void prefetchBucket(std::size_t hash) const;
-    int hintedEntry(std::size_t hash) const;
-    void prefetchEntry(int index, bool withText) const;
+    void prefetchBucket(std::size_t hash) const
+    {
+        if (!buckets_.empty())
+            prefetch(&buckets_[hash & (buckets_.size() - 1)]);
+    }
+    int hintedEntry(std::size_t hash) const
+    {
+        if (buckets_.empty())
+            return -1;
+        const Bucket& bucket = buckets_[hash & (buckets_.size() - 1)];
+        return bucket.record >= 0 && bucket.tag == tagOf(hash) ? bucket.record : -1;
+    }
+    void prefetchEntry(int index, bool withText) const
+    {
+        const Record& record = records_[static_cast<std::size_t>(index)];
+        prefetch(withText ? static_cast<const void*>(record.text)
+                          : static_cast<const void*>(&record));
+    }
 
 private:
     struct Bucket {
@@ -55,7 +71,10 @@ private:
         Entry entry;
     };
 
-    static std::uint32_t tagOf(std::size_t hash);
+    static std::uint32_t tagOf(std::size_t hash)
+    {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+    }
     std::size_t findBucket(QStringView folded, std::size_t hash) const;
     void rebuildIndex(std::size_t size);
     const char16_t* store(QStringView folded);

@@ -197,8 +197,10 @@ void clsPELGRO::Impl::StartReadAhead(const std::vector<QStringList>& lists)
     // The run's columns stay as checked against the sample for the whole run, so each worker
     // can locate them, and build the keys, in the workbook it has just read.
     const RunColumns columns{keyColumns, outputColumns, dataColumn, mdicKeyRows.compareMode()};
+    // The engine's own thread is one of the jobs, and the one the run waits on: with a
+    // worker for every processor it would have to share one.
     readAhead = std::make_unique<WorkbookReadAhead>(
-        all, readAheadJobs,
+        all, readAheadJobs - 1,
         [columns](const Workbook& workbook) { return PrepareWorkbook(workbook, columns); });
 }
 

@@ -85,15 +85,21 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
         // Each row's key lands somewhere else in mdicKeyRows and the output, which outgrow
         // the cache. What a row will read is asked for in stages some rows ahead, each stage
         // reading what the one before fetched: the key's bucket, then its entry (and the row's
-        // data cell), then the entry's text and its output cell.
+        // data cell), then the entry's text and its output cell. The cells a worker took
+        // along with the rows lie in another processor's cache: they are asked for early too.
         constexpr size_t kBucketAhead = 16;
         constexpr size_t kEntryAhead = 8;
         constexpr size_t kTextAhead = 4;
         const size_t rowCount = rows->keys.size();
         const int column = static_cast<int>(outputColumns.size()) + replication;
         for (size_t i = 0; i < rowCount; ++i) {
-            if (i + kBucketAhead < rowCount)
+            if (i + kBucketAhead < rowCount) {
                 mdicKeyRows.prefetchBucket(rows->keys[i + kBucketAhead].hash);
+                if (const Value* cells = rows->cellsOf(i + kBucketAhead)) {
+                    prefetch(cells);
+                    prefetch(cells + rows->cellsPerRow - 1);
+                }
+            }
             if (i + kEntryAhead < rowCount) {
                 const int entry = mdicKeyRows.hintedEntry(rows->keys[i + kEntryAhead].hash);
                 if (entry >= 0)

@@ -202,12 +202,8 @@ bool Value::isNumericLike() const
     }
 }
 
-bool Value::isBlank() const
+bool Value::textIsBlank() const
 {
-    if (isEmpty())
-        return true;
-    if (!isText())
-        return false;
     return trimSpaces(text()).isEmpty();
 }
 

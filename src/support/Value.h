@@ -102,12 +102,13 @@ public:
     bool isNumericLike() const;
 
     // True for an empty value and for text that is empty or only spaces.
-    bool isBlank() const;
+    bool isBlank() const { return isEmpty() || (isText() && textIsBlank()); }
 
     bool operator==(const Value& other) const;
 
 private:
     [[noreturn]] static void typeMismatch();
+    bool textIsBlank() const;
 
     struct DateSerial {
         double serial;
