@@ -25,7 +25,7 @@ struct RowKey {
 // preparing a row allocates nothing; mdicKeyRows copies a key only when it adds it. The key
 // text a message shows is built again from the sheet for the one row that needs it.
 struct PreparedRows {
-    QString chars;
+    std::vector<char16_t> chars;
     std::vector<RowKey> keys;
     // When a worker prepared the rows: each row's data cell, then its output cells in the
     // run's order, cellsPerRow to a row, copied from the sheet where the column is one of its
@@ -41,7 +41,7 @@ struct PreparedRows {
 
     QStringView folded(const RowKey& key) const
     {
-        return QStringView(chars).mid(key.folded, key.foldedLength);
+        return QStringView(chars.data() + key.folded, key.foldedLength);
     }
 };
 

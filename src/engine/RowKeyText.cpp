@@ -77,51 +77,50 @@ void appendCompareKey(QString& key, const Worksheet& sheet, std::int32_t row,
     }
 }
 
-// Keys are compared for every row of a run: the usual cells are measured first, so that the
-// key is written in place after one resize instead of a growing append per piece.
-bool appendPlainCompareKey(QString& key, const Worksheet& sheet, std::int32_t row,
-                           const std::vector<std::int16_t>& positions, bool fold)
+// Keys are compared for every row of a run, so the usual cells are written straight into the
+// run's buffer: small whole numbers without a detour through text conversion.
+char16_t* writePlainCompareKey(char16_t* out, const Worksheet& sheet, std::int32_t row,
+                               const std::vector<std::int16_t>& positions, bool fold)
 {
-    constexpr std::size_t kMostKeyColumns = 16;
-    const std::size_t count = positions.size();
-    if (count > kMostKeyColumns)
-        return false;
-    const Value* cells[kMostKeyColumns];
-    qsizetype room = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const Value& cell = sheet.cell(row, positions[k]);
-        if (cell.isText())
-            room += cell.text().size();
-        else if (cell.type() == ValueType::Number)
-            room += Value::kWholeNumberRoom;
-        else if (!cell.isEmpty())
-            return false;
-        cells[k] = &cell;
-        room += 1;
-    }
-    const qsizetype start = key.size();
-    key.resize(start + room);
-    char16_t* out = reinterpret_cast<char16_t*>(key.data()) + start;
-    for (std::size_t k = 0; k < count; ++k) {
-        const Value& cell = *cells[k];
-        if (cell.isText()) {
-            if (!copyPlainValue(cell.text(), fold, out)) {
-                key.resize(start);
-                return false;
+    char16_t* const limit = out + kPlainCompareKeyRoom;
+    for (const std::int16_t position : positions) {
+        const Value& cell = sheet.cell(row, position);
+        const std::ptrdiff_t left = limit - out;
+        switch (cell.type()) {
+        case ValueType::Empty:
+            break;
+        case ValueType::Text:
+            if (cell.text().size() >= left || !copyPlainValue(cell.text(), fold, out))
+                return nullptr;
+            break;
+        case ValueType::Number: {
+            if (left <= Value::kWholeNumberRoom)
+                return nullptr;
+            const double n = cell.number();
+            if (n >= 1 && n < 1e9 && static_cast<double>(static_cast<std::uint32_t>(n)) == n) {
+                char16_t digits[10];
+                int count = 0;
+                for (auto whole = static_cast<std::uint32_t>(n); whole != 0; whole /= 10)
+                    digits[count++] = static_cast<char16_t>(u'0' + whole % 10);
+                while (count > 0)
+                    *out++ = digits[--count];
+                break;
             }
-        } else if (cell.type() == ValueType::Number) {
             char digits[Value::kWholeNumberRoom];
-            const int length = Value::wholeNumberText(cell.number(), digits);
-            if (length == 0) {
-                key.resize(start);
-                return false;
-            }
+            const int length = Value::wholeNumberText(n, digits);
+            if (length == 0)
+                return nullptr;
             out = std::copy_n(digits, length, out);
+            break;
         }
+        default:
+            return nullptr;
+        }
+        if (out == limit)
+            return nullptr;
         *out++ = kValueEnd;
     }
-    key.resize(out - reinterpret_cast<const char16_t*>(key.constData()));
-    return true;
+    return out;
 }
 
 } // namespace pelgro

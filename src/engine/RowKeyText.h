@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -34,10 +35,12 @@ void appendCompareKey(QString& key, const Worksheet& sheet, std::int32_t row,
                       const DerivedKeyValue* derived);
 
 // The same, quicker, for a row whose key cells are all text without ";", whole numbers or
-// empty, and whose key columns are all columns of the sheet. With fold, the key is appended
-// case-folded (foldCase), which takes text of plain ASCII only. False, appending nothing, for
-// any other row.
-bool appendPlainCompareKey(QString& key, const Worksheet& sheet, std::int32_t row,
-                           const std::vector<std::int16_t>& positions, bool fold);
+// empty, and whose key columns are all columns of the sheet. Writes the key to out, which
+// has room for kPlainCompareKeyRoom characters, case-folded (foldCase) with fold, which takes
+// text of plain ASCII only; returns the end of the key, or nullptr for any other row and for
+// a key longer than that room.
+inline constexpr std::ptrdiff_t kPlainCompareKeyRoom = 256;
+char16_t* writePlainCompareKey(char16_t* out, const Worksheet& sheet, std::int32_t row,
+                               const std::vector<std::int16_t>& positions, bool fold);
 
 } // namespace pelgro

@@ -56,20 +56,35 @@ PreparedRows clsPELGRO::Impl::PrepareRows(const Worksheet& sheet, std::int32_t f
     PreparedRows rows;
     const auto expected = static_cast<size_t>(std::max(0, sheet.storedRowCount() - firstRow + 1));
     rows.keys.reserve(expected);
-    rows.chars.reserve(static_cast<qsizetype>(expected) * 16);
     const bool fold = compare == KeyCompare::Text;
+    // Room for the longest quick key is kept past the keys written, so that each is written
+    // in place; the buffer is cut to the keys at the end.
+    std::size_t used = 0;
+    rows.chars.resize(expected * 16 + kPlainCompareKeyRoom);
     for (std::int32_t row = firstRow; !DataEndsAt(sheet, row); ++row) {
+        if (rows.chars.size() < used + kPlainCompareKeyRoom)
+            rows.chars.resize(2 * rows.chars.size() + kPlainCompareKeyRoom);
         RowKey key;
-        key.folded = rows.chars.size();
-        if (!appendPlainCompareKey(rows.chars, sheet, row, keyPositions, fold)) {
+        key.folded = static_cast<qsizetype>(used);
+        char16_t* const start = rows.chars.data() + used;
+        if (char16_t* end = writePlainCompareKey(start, sheet, row, keyPositions, fold)) {
+            used += static_cast<std::size_t>(end - start);
+        } else {
             QString general;
             appendCompareKey(general, sheet, row, keyNames, keyPositions, nullptr);
-            rows.chars.append(foldKey(compare, general));
+            general = foldKey(compare, general);
+            const auto length = static_cast<std::size_t>(general.size());
+            if (rows.chars.size() < used + length + kPlainCompareKeyRoom)
+                rows.chars.resize(used + length + kPlainCompareKeyRoom);
+            std::copy_n(reinterpret_cast<const char16_t*>(general.constData()), length,
+                        rows.chars.data() + used);
+            used += length;
         }
-        key.foldedLength = rows.chars.size() - key.folded;
+        key.foldedLength = static_cast<qsizetype>(used) - key.folded;
         key.hash = hashFoldedKey(rows.folded(key));
         rows.keys.push_back(key);
     }
+    rows.chars.resize(used);
     if (cellPositions) {
         rows.cellsPerRow = 1 + cellPositions->outputs.size();
         rows.cells.resize(rows.keys.size() * rows.cellsPerRow);

@@ -26,8 +26,7 @@ const std::vector<std::int16_t> kPositions = {1, 2};
 } // namespace
 
 // The quick form must give exactly the general form's key, folded as the run folds it,
-// wherever it takes a row, and leave every other row to it untouched: keys from both meet in
-// one run.
+// wherever it takes a row: keys from both meet in one run.
 TEST(RowKeyText, ThePlainFormGivesTheGeneralFormsKey)
 {
     const std::vector<Value> cells = {
@@ -42,6 +41,9 @@ TEST(RowKeyText, ThePlainFormGivesTheGeneralFormsKey)
         Value(QString()),
         Value(QStringLiteral(" Ärger ")),
         Value(QStringLiteral("a;b")),
+        Value(QString(300, QLatin1Char('x'))),
+        Value(4294967296.0),
+        Value(123456789.0),
         Value(),
         Value::boolean(true),
         Value::date(45000.0),
@@ -58,15 +60,17 @@ TEST(RowKeyText, ThePlainFormGivesTheGeneralFormsKey)
             QString general;
             appendCompareKey(general, sheet, row, kNames, kPositions, nullptr);
             const QString expected = QStringLiteral("before;") + foldKey(compare, general);
-            QString quick = QStringLiteral("before;");
-            if (appendPlainCompareKey(quick, sheet, row, kPositions, compare == KeyCompare::Text)) {
+            char16_t quick[kPlainCompareKeyRoom];
+            if (const char16_t* end = writePlainCompareKey(quick, sheet, row, kPositions,
+                                                           compare == KeyCompare::Text)) {
                 ++plain;
-                EXPECT_EQ(quick, expected) << row;
-            } else {
-                EXPECT_EQ(quick, QStringLiteral("before;")) << row;
+                EXPECT_EQ(QStringLiteral("before;")
+                              + QStringView(quick, end - quick).toString(),
+                          expected)
+                    << row;
             }
         }
-        EXPECT_GE(plain, 7 * 7); // seven of the values are plain in either mode
+        EXPECT_GE(plain, 9 * 9); // nine of the values are plain, and short, in either mode
     }
 }
 
