@@ -35,7 +35,7 @@ QString usageText()
         "           --key, --output-column (repeatable, in order) and --data-column set the\n"
         "           file structure, --output the output workbook, for this run only; the\n"
         "           stored settings fill in the rest and are never changed.\n"
-        "           --jobs N       workbooks read ahead in parallel (default: processors)\n"
+        "           --jobs N       threads for the run, its own among them (default: processors)\n"
         "           --quiet        no progress line\n"
         "           --yes          replace an existing output file without asking\n"
         "structure  shows the sample workbook, its columns, the saved choices and whether\n"

@@ -26,7 +26,8 @@ public:
     void StopProcess();
     bool Running() const;
 
-    // How many workbooks may be read ahead of the one being processed (0 = none).
+    // How many threads the run may use, its own among them; below 2 it reads each workbook
+    // when it reaches it, with more the others read ahead.
     void setReadAheadJobs(int jobs);
 
 private:

@@ -1,9 +1,8 @@
 #include "ZipPackage.h"
 
-#include <zip.h>
-
 #include "../WorkbookFormatError.h"
 #include "XlsxLimits.h"
+#include "ZipLibrary.h"
 
 namespace pelgro::xlsx {
 
@@ -21,9 +20,10 @@ QString mebibytes(std::uint64_t bytes)
 
 [[noreturn]] void failOpen(zip_error_t& error)
 {
-    const int code = zip_error_code_zip(&error);
-    const QString detail = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
+    const ZipLibrary& zip = zipLibrary();
+    const int code = zip.errorCodeZip(&error);
+    const QString detail = QString::fromUtf8(zip.errorStrerror(&error));
+    zip.errorFini(&error);
     if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
         throw WorkbookFormatError(
             QStringLiteral(
@@ -36,22 +36,23 @@ QString mebibytes(std::uint64_t bytes)
 
 ZipPackage::ZipPackage(const QByteArray& bytes)
 {
+    const ZipLibrary& zip = zipLibrary();
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(
+    zip.errorInit(&error);
+    zip_source_t* source = zip.sourceBufferCreate(
         bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
     if (!source)
         failOpen(error);
-    archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+    archive_ = zip.openFromSource(source, ZIP_RDONLY, &error);
     if (!archive_) {
-        zip_source_free(source); // not taken over when the open fails
+        zip.sourceFree(source); // not taken over when the open fails
         failOpen(error);
     }
-    zip_error_fini(&error);
+    zip.errorFini(&error);
 
-    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    const zip_int64_t count = zip.getNumEntries(archive_, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const char* name = zip.getName(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (name)
             index_.emplace(key(name),
                            static_cast<std::uint64_t>(i)); // the first of duplicates wins
@@ -61,7 +62,7 @@ ZipPackage::ZipPackage(const QByteArray& bytes)
 ZipPackage::~ZipPackage()
 {
     if (archive_)
-        zip_discard(archive_);
+        zipLibrary().discard(archive_);
 }
 
 std::string ZipPackage::key(std::string_view partName)
@@ -94,9 +95,10 @@ bool ZipPackage::contains(std::string_view partName) const
 std::uint64_t ZipPackage::declaredSize(std::string_view partName) const
 {
     const std::int64_t index = indexOf(partName);
+    const ZipLibrary& zip = zipLibrary();
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (index < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+    zip.statInit(&stat);
+    if (index < 0 || zip.statIndex(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
         !(stat.valid & ZIP_STAT_SIZE))
         return 0;
     return stat.size;
@@ -122,12 +124,13 @@ ZipPartStream::ZipPartStream(ZipPackage& package, std::string partName)
             QStringLiteral("the part %1 is missing from the package.").arg(partText(name_)));
     const auto i = static_cast<zip_uint64_t>(index);
 
+    const ZipLibrary& zip = zipLibrary();
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(package.archive_, i, 0, &stat) != 0)
+    zip.statInit(&stat);
+    if (zip.statIndex(package.archive_, i, 0, &stat) != 0)
         throw WorkbookFormatError(
             QStringLiteral("the part %1 cannot be read (%2).")
-                .arg(partText(name_), QString::fromUtf8(zip_strerror(package.archive_))));
+                .arg(partText(name_), QString::fromUtf8(zip.strerror(package.archive_))));
     if (stat.valid & ZIP_STAT_SIZE)
         declared_ = stat.size;
     if (declared_ > kMaxPartBytes)
@@ -145,10 +148,10 @@ ZipPartStream::ZipPartStream(ZipPackage& package, std::string partName)
                 .arg(partText(name_), mebibytes(declared_))
                 .arg(stat.comp_size));
 
-    file_ = zip_fopen_index(package.archive_, i, 0);
+    file_ = zip.fopenIndex(package.archive_, i, 0);
     if (!file_) {
-        const int code = zip_error_code_zip(zip_get_error(package.archive_));
-        const QString detail = QString::fromUtf8(zip_strerror(package.archive_));
+        const int code = zip.errorCodeZip(zip.getError(package.archive_));
+        const QString detail = QString::fromUtf8(zip.strerror(package.archive_));
         if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_WRONGPASSWD)
             throw WorkbookFormatError(
                 QStringLiteral("the part %1 is encrypted (%2).").arg(partText(name_), detail));
@@ -160,16 +163,17 @@ ZipPartStream::ZipPartStream(ZipPackage& package, std::string partName)
 ZipPartStream::~ZipPartStream()
 {
     if (file_)
-        zip_fclose(file_);
+        zipLibrary().fclose(file_);
 }
 
 std::size_t ZipPartStream::read(char* buffer, std::size_t capacity)
 {
-    const zip_int64_t n = zip_fread(file_, buffer, capacity);
+    const ZipLibrary& zip = zipLibrary();
+    const zip_int64_t n = zip.fread(file_, buffer, capacity);
     if (n < 0)
         throw WorkbookFormatError(
             QStringLiteral("the part %1 is damaged (%2).")
-                .arg(partText(name_), QString::fromUtf8(zip_file_strerror(file_))));
+                .arg(partText(name_), QString::fromUtf8(zip.fileStrerror(file_))));
     const auto got = static_cast<std::uint64_t>(n);
     produced_ += got;
     // A header that understates the size must not let more through than it declared.
