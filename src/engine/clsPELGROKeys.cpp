@@ -93,7 +93,8 @@ void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t ro
     }
     const int column = sourceRepColumn;
     const std::int32_t outputRow = mdicKeyRows.entry(key.index).row;
-    if (!textIsBlank(outputCells.cell(outputRow, column))) {
+    // A key the row has just added has a new output row, with nothing in it yet.
+    if (!key.added && !textIsBlank(outputCells.cell(outputRow, column))) {
         basGeneral::ShowMessageBox(
             QStringLiteral("The same key, with the same replication number was found in different ")
                 + QStringLiteral("files, and data would be overwritten. Please check that all key fields are ")
