@@ -11,6 +11,7 @@ namespace pelgro {
 WorkbookReadAhead::WorkbookReadAhead(QStringList paths, int jobs, Prepare prepare)
     : paths_(std::move(paths))
     , window_(2 * std::max(jobs, 1))
+    , wakeRoom_(std::max(1, jobs / 4))
     , prepare_(std::move(prepare))
 {
     const int workers = std::min(std::max(jobs, 1), static_cast<int>(paths_.size()));
@@ -52,7 +53,11 @@ WorkbookReadAhead::Taken WorkbookReadAhead::take(int index)
         result = std::move(it->second);
         ready_.erase(it);
         nextToTake_ = index + 1;
-        room = canRead();
+        // With few read ahead a worker is woken whatever the room, so the run never waits on
+        // workers left asleep.
+        room = canRead()
+               && (nextToTake_ + window_ - nextToRead_ >= wakeRoom_
+                   || static_cast<int>(ready_.size()) < wakeRoom_);
     }
     if (room)
         workerWake_.notify_one();

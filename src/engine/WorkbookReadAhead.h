@@ -58,10 +58,14 @@ private:
 
     const QStringList paths_;
     const int window_;
+    // Taking a workbook wakes a worker once this much room has opened, or while fewer than
+    // this many are read ahead: a woken worker reads on while there is room, so workers are
+    // woken a fraction as often as workbooks are taken. Each wake costs the engine's thread a
+    // system call and the woken processor an interrupt.
+    const int wakeRoom_;
     const Prepare prepare_;
     std::mutex mutex_;
-    // Workers wait on this for room to read, something to free, or the end; each event
-    // that gives one worker something to do wakes one worker.
+    // Workers wait on this for room to read, something to free, or the end.
     std::condition_variable workerWake_;
     // The taker waits on this for the index it asked for; only that index wakes it.
     std::condition_variable takerWake_;
