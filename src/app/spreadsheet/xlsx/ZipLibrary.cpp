@@ -1,18 +1,11 @@
 #include "ZipLibrary.h"
 
-#include <QLibrary>
-
 #include "../WorkbookFormatError.h"
+#include "app/SharedLibraryLoading.h"
 
 namespace pelgro::xlsx {
 
 namespace {
-
-template <typename Function> bool resolve(QLibrary& library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(library.resolve(name));
-    return function != nullptr;
-}
 
 // nullptr, with why set, when the library cannot be used.
 const ZipLibrary* load(QString& why)
@@ -20,32 +13,29 @@ const ZipLibrary* load(QString& why)
     // Loaded for good: workbooks are read on several threads and for the whole run.
     static QLibrary library;
     static ZipLibrary zip;
-    library.setFileNameAndVersion(QStringLiteral("zip"), 4);
-    if (!library.load()) {
-        library.setFileName(QStringLiteral("zip"));
-        if (!library.load()) {
-            why = library.errorString();
-            return nullptr;
-        }
+    if (!loadSharedLibrary(library, QStringLiteral("zip"), 4)) {
+        why = library.errorString();
+        return nullptr;
     }
-    const bool complete = resolve(library, "zip_error_init", zip.errorInit) &&
-                          resolve(library, "zip_error_fini", zip.errorFini) &&
-                          resolve(library, "zip_error_code_zip", zip.errorCodeZip) &&
-                          resolve(library, "zip_error_strerror", zip.errorStrerror) &&
-                          resolve(library, "zip_source_buffer_create", zip.sourceBufferCreate) &&
-                          resolve(library, "zip_source_free", zip.sourceFree) &&
-                          resolve(library, "zip_open_from_source", zip.openFromSource) &&
-                          resolve(library, "zip_discard", zip.discard) &&
-                          resolve(library, "zip_get_num_entries", zip.getNumEntries) &&
-                          resolve(library, "zip_get_name", zip.getName) &&
-                          resolve(library, "zip_stat_init", zip.statInit) &&
-                          resolve(library, "zip_stat_index", zip.statIndex) &&
-                          resolve(library, "zip_strerror", zip.strerror) &&
-                          resolve(library, "zip_get_error", zip.getError) &&
-                          resolve(library, "zip_fopen_index", zip.fopenIndex) &&
-                          resolve(library, "zip_fclose", zip.fclose) &&
-                          resolve(library, "zip_fread", zip.fread) &&
-                          resolve(library, "zip_file_strerror", zip.fileStrerror);
+    const bool complete =
+        resolveFunction(library, "zip_error_init", zip.errorInit) &&
+        resolveFunction(library, "zip_error_fini", zip.errorFini) &&
+        resolveFunction(library, "zip_error_code_zip", zip.errorCodeZip) &&
+        resolveFunction(library, "zip_error_strerror", zip.errorStrerror) &&
+        resolveFunction(library, "zip_source_buffer_create", zip.sourceBufferCreate) &&
+        resolveFunction(library, "zip_source_free", zip.sourceFree) &&
+        resolveFunction(library, "zip_open_from_source", zip.openFromSource) &&
+        resolveFunction(library, "zip_discard", zip.discard) &&
+        resolveFunction(library, "zip_get_num_entries", zip.getNumEntries) &&
+        resolveFunction(library, "zip_get_name", zip.getName) &&
+        resolveFunction(library, "zip_stat_init", zip.statInit) &&
+        resolveFunction(library, "zip_stat_index", zip.statIndex) &&
+        resolveFunction(library, "zip_strerror", zip.strerror) &&
+        resolveFunction(library, "zip_get_error", zip.getError) &&
+        resolveFunction(library, "zip_fopen_index", zip.fopenIndex) &&
+        resolveFunction(library, "zip_fclose", zip.fclose) &&
+        resolveFunction(library, "zip_fread", zip.fread) &&
+        resolveFunction(library, "zip_file_strerror", zip.fileStrerror);
     if (!complete) {
         why = library.errorString();
         return nullptr;
