@@ -32,10 +32,12 @@ std::size_t KeyRowIndex::findBucket(QStringView folded, std::size_t hash) const
             return i;
         if (bucket.tag == tag) {
             const Record& record = records_[static_cast<std::size_t>(bucket.record)];
+            // An empty key's view may hold no pointer at all, which memcmp must not be given.
             if (record.hash == hash && record.length == folded.size()
-                && std::memcmp(record.text, folded.utf16(),
-                               static_cast<std::size_t>(folded.size()) * sizeof(char16_t))
-                       == 0)
+                && (folded.isEmpty()
+                    || std::memcmp(record.text, folded.utf16(),
+                                   static_cast<std::size_t>(folded.size()) * sizeof(char16_t))
+                           == 0))
                 return i;
         }
     }
@@ -59,7 +61,10 @@ std::pair<int, bool> KeyRowIndex::findOrAdd(QStringView folded, std::size_t hash
 // its own. Blocks never move, so a record's text stays where it was put.
 const char16_t* KeyRowIndex::store(QStringView folded)
 {
+    static constexpr char16_t kEmpty[] = u"";
     const auto length = static_cast<std::size_t>(folded.size());
+    if (length == 0)
+        return kEmpty;
     if (length > blockSize_ - blockUsed_) {
         const std::size_t size = std::max(kBlockChars, length);
         blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(size));
@@ -67,8 +72,7 @@ const char16_t* KeyRowIndex::store(QStringView folded)
         blockUsed_ = 0;
     }
     char16_t* text = blocks_.back().get() + blockUsed_;
-    if (length > 0)
-        std::memcpy(text, folded.utf16(), length * sizeof(char16_t));
+    std::memcpy(text, folded.utf16(), length * sizeof(char16_t));
     blockUsed_ += length;
     return text;
 }
