@@ -33,11 +33,10 @@ std::size_t KeyRowIndex::findBucket(QStringView folded, std::size_t hash) const
         if (bucket.tag == tag) {
             const Record& record = records_[static_cast<std::size_t>(bucket.record)];
             // An empty key's view may hold no pointer at all, which memcmp must not be given.
-            if (record.hash == hash && record.length == folded.size()
-                && (folded.isEmpty()
-                    || std::memcmp(record.text, folded.utf16(),
-                                   static_cast<std::size_t>(folded.size()) * sizeof(char16_t))
-                           == 0))
+            if (record.hash == hash && record.length == folded.size() &&
+                (folded.isEmpty() ||
+                 std::memcmp(record.text, folded.utf16(),
+                             static_cast<std::size_t>(folded.size()) * sizeof(char16_t)) == 0))
                 return i;
         }
     }
