@@ -51,6 +51,8 @@ clsPELGRO::Impl::~Impl()
 {
     // Whatever a failed run left open is discarded unsaved.
     try {
+        gridWriter.reset();
+        gridBatch = {};
         moStructure.reset();
         mwsOutput = nullptr;
         mwbOutput = nullptr;
@@ -58,6 +60,7 @@ clsPELGRO::Impl::~Impl()
         mwbSource = nullptr;
         mdicKeyRows.removeAll();
         outputCells.clear();
+        replicationMarks.clear();
         mdicRepColumns.removeAll();
         moIdColumns.reset();
     } catch (...) {
@@ -121,6 +124,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         SaveOutput();
     } catch (const AppError& e) {
         readAhead.reset();
+        // A stopped run keeps what its writer has still to move; any other end drops it.
         if (e.isStopConfirmed()) {
             try {
                 FillOutputSheet();
@@ -135,6 +139,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
             mbRunning = false;
             return;
         }
+        gridWriter.reset();
         if (!e.isCancelled())
             basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
                                   mailOnError());
@@ -142,6 +147,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         raiseCancelled();
     } catch (const std::exception& e) {
         readAhead.reset();
+        gridWriter.reset();
         basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
                               mailOnError());
         mbRunning = false;
@@ -198,9 +204,13 @@ void clsPELGRO::Impl::StartReadAhead(const std::vector<QStringList>& lists)
     // can locate them, and build the keys, in the workbook it has just read.
     const RunColumns columns{keyColumns, outputColumns, dataColumn, mdicKeyRows.compareMode()};
     // The engine's own thread is one of the jobs, and the one the run waits on: with a
-    // worker for every processor it would have to share one.
+    // worker for every processor it would have to share one. From three jobs on, another
+    // moves the output's cells (OutputGridWriter).
+    const bool writer = readAheadJobs >= 3;
+    if (writer)
+        gridWriter = std::make_unique<OutputGridWriter>(outputCells);
     readAhead = std::make_unique<WorkbookReadAhead>(
-        all, readAheadJobs - 1,
+        all, readAheadJobs - (writer ? 2 : 1),
         [columns](const Workbook& workbook) { return PrepareWorkbook(workbook, columns); });
 }
 

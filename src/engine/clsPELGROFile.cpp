@@ -41,6 +41,7 @@ void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, 
             mbStopRequested = false;
         }
         ProcessDataSheet(baseName, index, count);
+        PostOutputCells();
         CloseSource();
         if (events)
             events->ProcessedFile();
@@ -85,13 +86,15 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
         // Each row's key lands somewhere else in mdicKeyRows and the output, which outgrow
         // the cache. What a row will read is asked for in stages some rows ahead, each stage
         // reading what the one before fetched: the key's bucket, then its entry (and the row's
-        // data cell), then the entry's text and its output cell. The cells a worker took
-        // along with the rows lie in another processor's cache: they are asked for early too.
+        // data cell), then the entry's text and, unless the writer owns the grid, its output
+        // cell. The cells a worker took along with the rows lie in another processor's cache:
+        // they are asked for early too.
         constexpr size_t kBucketAhead = 16;
         constexpr size_t kEntryAhead = 8;
         constexpr size_t kTextAhead = 4;
         const size_t rowCount = rows->keys.size();
         const int column = static_cast<int>(outputColumns.size()) + replication;
+        const bool gridIsOurs = !gridWriter;
         for (size_t i = 0; i < rowCount; ++i) {
             if (i + kBucketAhead < rowCount) {
                 mdicKeyRows.prefetchBucket(rows->keys[i + kBucketAhead].hash);
@@ -112,7 +115,8 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
                 const int entry = mdicKeyRows.hintedEntry(rows->keys[i + kTextAhead].hash);
                 if (entry >= 0) {
                     mdicKeyRows.prefetchEntry(entry, true);
-                    outputCells.prefetch(mdicKeyRows.entry(entry).row, column);
+                    if (gridIsOurs)
+                        outputCells.prefetch(mdicKeyRows.entry(entry).row, column);
                 }
             }
             const RowKey& key = rows->keys[i];
@@ -145,9 +149,9 @@ void clsPELGRO::Impl::ProcessRow(QStringView folded, std::size_t hash, std::int3
     for (int k = 0; k < outputColumns.size(); ++k) {
         const std::int16_t position = outputPositions[static_cast<size_t>(k)];
         if (prepared && position > 0)
-            outputCells.setCell(outputRow, k + 1, std::move(prepared[1 + k]));
+            PutOutputCell(outputRow, k + 1, &prepared[1 + k]);
         else
-            outputCells.setCell(outputRow, k + 1, GetColumnCell(outputColumns[k], position, row));
+            PutOutputCell(outputRow, k + 1, GetColumnCell(outputColumns[k], position, row));
     }
     ++mlNextRow;
 }
@@ -155,6 +159,7 @@ void clsPELGRO::Impl::ProcessRow(QStringView folded, std::size_t hash, std::int3
 Workbook* clsPELGRO::Impl::OpenSource(const QString& path)
 {
     sourceSerial = runFileIndex++;
+    gridBatch = {};
     sourcePrepared.reset();
     sourceRows.reset();
     if (readAhead) {
@@ -172,6 +177,7 @@ void clsPELGRO::Impl::CloseSource()
     mwbSource = nullptr;
     mwsSource = nullptr;
     sourceRows.reset();
+    gridBatch = {}; // what a failed workbook had placed, before the cells it points into go
     if (readAhead) {
         readAhead->discard({std::move(sourceBook), std::move(sourcePrepared)});
     } else {

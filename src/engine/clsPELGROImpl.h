@@ -12,7 +12,9 @@
 #include "clsPELGRO.h"
 #include "KeyRowIndex.h"
 #include "OutputGrid.h"
+#include "OutputGridWriter.h"
 #include "PreparedWorkbook.h"
+#include "ReplicationMarks.h"
 #include "RowKeyText.h"
 #include "support/KeyedMap.h"
 #include "support/Value.h"
@@ -67,6 +69,14 @@ struct clsPELGRO::Impl {
     KeyEntry CheckKeyInFile(QStringView folded, std::size_t hash, std::int32_t row);
     void StoreReplicationValue(const KeyEntry& key, std::int32_t row, std::int16_t replication,
                                Value* prepared);
+    bool MarkedBlank(std::int32_t row, int column) const;
+    // Stores a cell of the output below its header: into the grid, or, while gridWriter
+    // moves the cells, into the workbook's batch, checked here as the grid would check it.
+    // from is moved from when the cell is moved, and must live as long as the batch.
+    void PutOutputCell(std::int32_t row, int column, Value* from);
+    void PutOutputCell(std::int32_t row, int column, Value value);
+    // Hands the workbook's batch, with the cells it moves from, to gridWriter.
+    void PostOutputCells();
 
     // Work done before a workbook's rows are walked, by a read-ahead worker or here; the
     // static ones touch nothing of the run, so that a worker can call them.
@@ -153,6 +163,12 @@ struct clsPELGRO::Impl {
     // The output rows below the header while the run fills them; the sheet gets them when
     // the run has read its last workbook, or stops (FillOutputSheet).
     OutputGrid outputCells{2};
+    // Which replication cells of the output hold a value, for the overwrite guard.
+    ReplicationMarks replicationMarks;
+    // With three jobs or more, the thread that moves the cells into outputCells, and the
+    // batch of the workbook being walked. Declared after outputCells, so it stops first.
+    std::unique_ptr<OutputGridWriter> gridWriter;
+    OutputGridWriter::Batch gridBatch;
 };
 
 } // namespace pelgro

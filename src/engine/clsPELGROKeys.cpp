@@ -10,20 +10,6 @@
 
 namespace pelgro {
 
-namespace {
-
-// Whether a cell's text, with leading and trailing spaces removed, is empty; the same as
-// trimSpaces(cell.toText()).isEmpty(), without forming the text for the cells a run meets.
-// A list of values has no text: toText raises its error 13 as before.
-bool textIsBlank(const Value& cell)
-{
-    if (cell.isArray())
-        return trimSpaces(cell.toText()).isEmpty();
-    return cell.isBlank();
-}
-
-} // namespace
-
 QString clsPELGRO::Impl::BuildRowKey(std::int32_t row)
 {
     return BuildRowKey(*mwsSource, row, keyColumns, keyPositions,
@@ -94,7 +80,7 @@ void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t ro
     const int column = sourceRepColumn;
     const std::int32_t outputRow = mdicKeyRows.entry(key.index).row;
     // A key the row has just added has a new output row, with nothing in it yet.
-    if (!key.added && !textIsBlank(outputCells.cell(outputRow, column))) {
+    if (!key.added && !MarkedBlank(outputRow, column)) {
         basGeneral::ShowMessageBox(
             QStringLiteral("The same key, with the same replication number was found in different ")
                 + QStringLiteral("files, and data would be overwritten. Please check that all key fields are ")
@@ -107,10 +93,63 @@ void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t ro
         throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
                        QStringLiteral("The data column \"%1\" is not a column of the \"data\" sheet.")
                            .arg(dataColumn));
-    if (prepared)
-        outputCells.setCell(outputRow, column, std::move(prepared[0]));
-    else
-        outputCells.setCell(outputRow, column, mwsSource->cell(row, dataPosition));
+    // Checked before the mark is set, as storing the cell would check it.
+    Worksheet::checkCoordinates(outputRow, column);
+    if (prepared) {
+        replicationMarks.set(outputRow, column, prepared[0]);
+        PutOutputCell(outputRow, column, &prepared[0]);
+    } else {
+        Value cell = mwsSource->cell(row, dataPosition);
+        replicationMarks.set(outputRow, column, cell);
+        PutOutputCell(outputRow, column, std::move(cell));
+    }
+}
+
+// Whether the cell's text, with leading and trailing spaces removed, is empty, told by its
+// mark rather than by the cell, which the writer may still be moving; a cell outside the
+// sheet fails as reading it would.
+bool clsPELGRO::Impl::MarkedBlank(std::int32_t row, int column) const
+{
+    Worksheet::checkCoordinates(row, column);
+    switch (replicationMarks.at(row, column)) {
+    case ReplicationMarks::Blank:
+        return true;
+    case ReplicationMarks::Filled:
+        return false;
+    case ReplicationMarks::List:
+        break;
+    }
+    // A list of values has no text (error 13).
+    throw AppError::standard(ErrorNumber::TypeMismatch);
+}
+
+void clsPELGRO::Impl::PutOutputCell(std::int32_t row, int column, Value* from)
+{
+    if (gridWriter) {
+        Worksheet::checkCoordinates(row, column);
+        gridBatch.add(row, column, from);
+    } else {
+        outputCells.setCell(row, column, std::move(*from));
+    }
+}
+
+void clsPELGRO::Impl::PutOutputCell(std::int32_t row, int column, Value value)
+{
+    if (gridWriter) {
+        Worksheet::checkCoordinates(row, column);
+        gridBatch.add(row, column, std::move(value));
+    } else {
+        outputCells.setCell(row, column, std::move(value));
+    }
+}
+
+void clsPELGRO::Impl::PostOutputCells()
+{
+    if (!gridWriter)
+        return;
+    gridBatch.cells = std::move(sourcePrepared);
+    gridWriter->post(std::move(gridBatch));
+    gridBatch = {};
 }
 
 } // namespace pelgro

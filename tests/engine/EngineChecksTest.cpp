@@ -102,6 +102,40 @@ TEST_F(EngineChecks, SameKeySameReplicationInTwoFilesNamesTheSecond)
     expectOutputUntouched();
 }
 
+// A replicate cell left empty or only spaces may be filled by a later workbook; one that
+// holds a value may not, whichever thread moves the cells into the output.
+TEST_F(EngineChecks, OnlyABlankReplicateCellMayBeFilledLater)
+{
+    writeWorkbook(QStringLiteral("screen/a-1-2.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), QString()},
+                               {1, QStringLiteral("A02"), QStringLiteral("c"), QStringLiteral("  ")},
+                               {1, QStringLiteral("A03"), QStringLiteral("c"), 5}})});
+    writeWorkbook(QStringLiteral("screen/b-1-2.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1},
+                               {1, QStringLiteral("A02"), QStringLiteral("c"), 2}})});
+    writeWorkbook(QStringLiteral("screen/c-1-2.xls"),
+                  {plateSheet({{1, QStringLiteral("A03"), QStringLiteral("c"), 7}})});
+    const QStringList filled = {QStringLiteral("screen/a-1-2.xls"), QStringLiteral("screen/b-1-2.xls")};
+    for (int readAhead : {0, 2, 8}) {
+        SCOPED_TRACE(readAhead);
+        jobs = readAhead;
+        prompts->shown.clear();
+        ASSERT_TRUE(runFiles(filled));
+        EXPECT_TRUE(prompts->shown.empty());
+        const Grid grid = output();
+        ASSERT_EQ(grid.size(), 4u);
+        EXPECT_EQ(grid[1][0], QStringLiteral("A01"));
+        EXPECT_EQ(grid[1][1], QStringLiteral("1"));
+        EXPECT_EQ(grid[2][1], QStringLiteral("2"));
+        EXPECT_EQ(grid[3][1], QStringLiteral("5"));
+
+        EXPECT_FALSE(runFiles(filled + QStringList{QStringLiteral("screen/c-1-2.xls")}));
+        ASSERT_EQ(prompts->shown.size(), 1u);
+        EXPECT_TRUE(prompts->shown[0].prompt.startsWith(QStringLiteral("The same key, with the same")));
+        EXPECT_TRUE(prompts->shown[0].prompt.endsWith(QStringLiteral("Key name:   Plate=1;Well=A03;")));
+    }
+}
+
 TEST_F(EngineChecks, BadReplicationNumbersStopBeforeAnyRow)
 {
     for (const char* name : {"ABC-3-2b.xls", "ABC-3-.xls", "ABC-3-0.xls", "ABC-3-70000.xls"}) {

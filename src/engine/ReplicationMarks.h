@@ -1,0 +1,44 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "support/Value.h"
+
+namespace pelgro {
+
+// Whether each replication cell of the output holds a value, kept on the engine's thread as
+// the cells are stored, so that the overwrite guard need not read a cell that the output's
+// writer may still be moving. A cell never stored is blank.
+class ReplicationMarks {
+public:
+    enum Mark : std::uint8_t { Blank, Filled, List };
+
+    Mark at(int row, int column) const
+    {
+        const auto c = static_cast<std::size_t>(column);
+        const auto r = static_cast<std::size_t>(row);
+        if (c >= marks_.size() || r >= marks_[c].size())
+            return Blank;
+        return static_cast<Mark>(marks_[c][r]);
+    }
+    // Marks the cell as the value stored in it leaves it: blank when empty or only spaces.
+    void set(int row, int column, const Value& value)
+    {
+        const auto c = static_cast<std::size_t>(column);
+        const auto r = static_cast<std::size_t>(row);
+        if (c >= marks_.size())
+            marks_.resize(c + 1);
+        std::vector<std::uint8_t>& marks = marks_[c];
+        if (r >= marks.size())
+            marks.resize(std::max(r + 1, 2 * marks.size()), Blank);
+        marks[r] = value.isArray() ? List : value.isBlank() ? Blank : Filled;
+    }
+    void clear() { marks_.clear(); }
+
+private:
+    std::vector<std::vector<std::uint8_t>> marks_; // by column, then row
+};
+
+} // namespace pelgro
