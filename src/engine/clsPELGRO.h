@@ -27,7 +27,8 @@ public:
     bool Running() const;
 
     // How many threads the run may use, its own among them; below 2 it reads each workbook
-    // when it reaches it, with more the others read ahead.
+    // when it reaches it, with more the others read ahead, and from 3 on one of them moves
+    // the cells into the output.
     void setReadAheadJobs(int jobs);
 
 private:
