@@ -26,6 +26,10 @@ if(PELGRO_SANITIZE)
     target_compile_options(pelgro_options INTERFACE -Wno-maybe-uninitialized)
   endif()
 endif()
+if(PELGRO_TSAN)
+  target_compile_options(pelgro_options INTERFACE -fsanitize=thread)
+  target_link_options(pelgro_options INTERFACE -fsanitize=thread)
+endif()
 
 # pelgro_add_test(NAME SOURCES a.cpp b.cpp LIBS lib... [QT])
 # One GoogleTest executable registered with ctest; QT marks a Qt Test executable instead.
