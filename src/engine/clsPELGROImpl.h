@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/spreadsheet/Worksheet.h"
 #include "clsPELGRO.h"
 #include "KeyRowIndex.h"
 #include "OutputGrid.h"
@@ -25,7 +26,6 @@ namespace pelgro {
 class RunEvents;
 class SpreadsheetApp;
 class Workbook;
-class Worksheet;
 class clsStructure;
 class WorkbookReadAhead;
 
@@ -73,8 +73,24 @@ struct clsPELGRO::Impl {
     // Stores a cell of the output below its header: into the grid, or, while gridWriter
     // moves the cells, into the workbook's batch, checked here as the grid would check it.
     // from is moved from when the cell is moved, and must live as long as the batch.
-    void PutOutputCell(std::int32_t row, int column, Value* from);
-    void PutOutputCell(std::int32_t row, int column, Value value);
+    void PutOutputCell(std::int32_t row, int column, Value* from)
+    {
+        if (gridWriter) {
+            Worksheet::checkCoordinates(row, column);
+            gridBatch.add(row, column, from);
+        } else {
+            outputCells.setCell(row, column, std::move(*from));
+        }
+    }
+    void PutOutputCell(std::int32_t row, int column, Value value)
+    {
+        if (gridWriter) {
+            Worksheet::checkCoordinates(row, column);
+            gridBatch.add(row, column, std::move(value));
+        } else {
+            outputCells.setCell(row, column, std::move(value));
+        }
+    }
     // Hands the workbook's batch, with the cells it moves from, to gridWriter.
     void PostOutputCells();
 

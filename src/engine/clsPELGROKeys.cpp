@@ -123,26 +123,6 @@ bool clsPELGRO::Impl::MarkedBlank(std::int32_t row, int column) const
     throw AppError::standard(ErrorNumber::TypeMismatch);
 }
 
-void clsPELGRO::Impl::PutOutputCell(std::int32_t row, int column, Value* from)
-{
-    if (gridWriter) {
-        Worksheet::checkCoordinates(row, column);
-        gridBatch.add(row, column, from);
-    } else {
-        outputCells.setCell(row, column, std::move(*from));
-    }
-}
-
-void clsPELGRO::Impl::PutOutputCell(std::int32_t row, int column, Value value)
-{
-    if (gridWriter) {
-        Worksheet::checkCoordinates(row, column);
-        gridBatch.add(row, column, std::move(value));
-    } else {
-        outputCells.setCell(row, column, std::move(value));
-    }
-}
-
 void clsPELGRO::Impl::PostOutputCells()
 {
     if (!gridWriter)
