@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 
 #include "app/AllocatorTuning.h"
+#include "app/PooledThread.h"
 #include "app/spreadsheet/Worksheet.h"
 #include "support/AppError.h"
 #include "support/Prefetch.h"
@@ -99,14 +99,14 @@ void OutputGrid::moveInto(Worksheet& sheet, int threads)
     };
     const auto helpers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)),
                                                blockCount) - 1;
-    std::vector<std::thread> pool;
+    std::vector<PooledThread> pool;
     for (std::size_t t = 0; t < helpers; ++t)
         pool.emplace_back([&] {
             reserveThreadHeap();
             takeBlocks();
         });
     takeBlocks();
-    for (std::thread& thread : pool)
+    for (PooledThread& thread : pool)
         thread.join();
     sheet.reserveRows(lastRow_);
     for (std::size_t b = 0; b < blockCount; ++b) {

@@ -17,7 +17,7 @@ constexpr std::size_t kMaxQueued = 8;
 OutputGridWriter::OutputGridWriter(OutputGrid& grid)
     : grid_(grid)
 {
-    thread_ = std::thread([this] {
+    thread_ = PooledThread([this] {
         reserveThreadHeap();
         work();
     });

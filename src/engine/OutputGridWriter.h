@@ -6,10 +6,10 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "PreparedWorkbook.h"
+#include "app/PooledThread.h"
 #include "support/Value.h"
 
 namespace pelgro {
@@ -68,7 +68,7 @@ private:
     bool finishing_ = false;
     bool stopping_ = false;
     std::exception_ptr failure_;
-    std::thread thread_;
+    PooledThread thread_;
 };
 
 } // namespace pelgro

@@ -29,7 +29,7 @@ WorkbookReadAhead::~WorkbookReadAhead()
         stopping_ = true;
     }
     workerWake_.notify_all();
-    for (std::thread& worker : workers_)
+    for (PooledThread& worker : workers_)
         worker.join();
 }
 

@@ -6,12 +6,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <QStringList>
 
 #include "PreparedWorkbook.h"
+#include "app/PooledThread.h"
 
 namespace pelgro {
 
@@ -75,7 +75,7 @@ private:
     bool stopping_ = false;
     std::map<int, Result> ready_;
     std::vector<Taken> discarded_;
-    std::vector<std::thread> workers_;
+    std::vector<PooledThread> workers_;
 };
 
 } // namespace pelgro

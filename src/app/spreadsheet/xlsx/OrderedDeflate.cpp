@@ -5,10 +5,10 @@
 #include <exception>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "app/AllocatorTuning.h"
+#include "app/PooledThread.h"
 
 namespace pelgro::xlsx {
 
@@ -53,7 +53,7 @@ public:
             stopping_ = true;
         }
         workAvailable_.notify_all();
-        for (std::thread& worker : workers_)
+        for (PooledThread& worker : workers_)
             worker.join();
     }
 
@@ -109,7 +109,7 @@ private:
     int nextToTake_ = 0;
     bool stopping_ = false;
     std::map<int, Result> ready_;
-    std::vector<std::thread> workers_;
+    std::vector<PooledThread> workers_;
 };
 
 } // namespace
