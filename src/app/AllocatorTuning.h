@@ -11,7 +11,7 @@ namespace pelgro {
 // the allocator offers no such settings.
 void tuneAllocator();
 
-// Called first thing on each worker thread. A thread's own heap otherwise grows a page or a
+// Called first thing on each thread of the pool (PooledThread). A thread's own heap otherwise grows a page or a
 // block at a time, and every step again takes the address-space lock, so sixteen workers
 // starting together spend most of their first workbooks waiting on each other. Growing it once
 // up front costs no resident memory: pages are only taken when first written.

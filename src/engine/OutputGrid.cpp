@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include "app/AllocatorTuning.h"
 #include "app/PooledThread.h"
 #include "app/spreadsheet/Worksheet.h"
 #include "support/AppError.h"
@@ -101,10 +100,7 @@ void OutputGrid::moveInto(Worksheet& sheet, int threads)
                                                blockCount) - 1;
     std::vector<PooledThread> pool;
     for (std::size_t t = 0; t < helpers; ++t)
-        pool.emplace_back([&] {
-            reserveThreadHeap();
-            takeBlocks();
-        });
+        pool.emplace_back(takeBlocks);
     takeBlocks();
     for (PooledThread& thread : pool)
         thread.join();

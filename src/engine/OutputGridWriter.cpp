@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/AllocatorTuning.h"
 #include "OutputGrid.h"
 
 namespace pelgro {
@@ -17,10 +16,7 @@ constexpr std::size_t kMaxQueued = 8;
 OutputGridWriter::OutputGridWriter(OutputGrid& grid)
     : grid_(grid)
 {
-    thread_ = PooledThread([this] {
-        reserveThreadHeap();
-        work();
-    });
+    thread_ = PooledThread([this] { work(); });
 }
 
 OutputGridWriter::~OutputGridWriter()

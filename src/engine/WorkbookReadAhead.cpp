@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/AllocatorTuning.h"
 #include "app/spreadsheet/Workbook.h"
 #include "app/spreadsheet/WorkbookFiles.h"
 
@@ -16,10 +15,7 @@ WorkbookReadAhead::WorkbookReadAhead(QStringList paths, int jobs, Prepare prepar
 {
     const int workers = std::min(std::max(jobs, 1), static_cast<int>(paths_.size()));
     for (int i = 0; i < workers; ++i)
-        workers_.emplace_back([this] {
-            reserveThreadHeap();
-            work();
-        });
+        workers_.emplace_back([this] { work(); });
 }
 
 WorkbookReadAhead::~WorkbookReadAhead()

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <vector>
 
-#include "app/AllocatorTuning.h"
 #include "app/PooledThread.h"
 
 namespace pelgro::xlsx {
@@ -40,10 +39,7 @@ public:
         , produce_(produce)
     {
         for (int i = 0; i < std::min(threads, count); ++i)
-            workers_.emplace_back([this] {
-                reserveThreadHeap();
-                work();
-            });
+            workers_.emplace_back([this] { work(); });
     }
 
     ~Pipeline()
