@@ -23,8 +23,12 @@ public:
             return Blank;
         return static_cast<Mark>(marks_[c][r]);
     }
-    // Marks the cell as the value stored in it leaves it: blank when empty or only spaces.
-    void set(int row, int column, const Value& value)
+    // What storing value leaves the cell: blank when empty or only spaces.
+    static Mark markOf(const Value& value)
+    {
+        return value.isArray() ? List : value.isBlank() ? Blank : Filled;
+    }
+    void set(int row, int column, Mark mark)
     {
         const auto c = static_cast<std::size_t>(column);
         const auto r = static_cast<std::size_t>(row);
@@ -33,7 +37,7 @@ public:
         std::vector<std::uint8_t>& marks = marks_[c];
         if (r >= marks.size())
             marks.resize(std::max(r + 1, 2 * marks.size()), Blank);
-        marks[r] = value.isArray() ? List : value.isBlank() ? Blank : Filled;
+        marks[r] = mark;
     }
     void clear() { marks_.clear(); }
 

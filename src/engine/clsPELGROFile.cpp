@@ -159,6 +159,7 @@ void clsPELGRO::Impl::ProcessRow(QStringView folded, std::size_t hash, std::int3
 Workbook* clsPELGRO::Impl::OpenSource(const QString& path)
 {
     sourceSerial = runFileIndex++;
+    // A batch a failed workbook left points into cells already freed; it is never posted.
     gridBatch = {};
     sourcePrepared.reset();
     sourceRows.reset();
@@ -177,7 +178,6 @@ void clsPELGRO::Impl::CloseSource()
     mwbSource = nullptr;
     mwsSource = nullptr;
     sourceRows.reset();
-    gridBatch = {}; // what a failed workbook had placed, before the cells it points into go
     if (readAhead) {
         readAhead->discard({std::move(sourceBook), std::move(sourcePrepared)});
     } else {

@@ -93,16 +93,17 @@ void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t ro
         throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
                        QStringLiteral("The data column \"%1\" is not a column of the \"data\" sheet.")
                            .arg(dataColumn));
-    // Checked before the mark is set, as storing the cell would check it.
-    Worksheet::checkCoordinates(outputRow, column);
+    ReplicationMarks::Mark mark;
     if (prepared) {
-        replicationMarks.set(outputRow, column, prepared[0]);
+        mark = ReplicationMarks::markOf(prepared[0]);
         PutOutputCell(outputRow, column, &prepared[0]);
     } else {
         Value cell = mwsSource->cell(row, dataPosition);
-        replicationMarks.set(outputRow, column, cell);
+        mark = ReplicationMarks::markOf(cell);
         PutOutputCell(outputRow, column, std::move(cell));
     }
+    // Set once the cell is stored, so that a cell outside the sheet, refused there, has none.
+    replicationMarks.set(outputRow, column, mark);
 }
 
 // Whether the cell's text, with leading and trailing spaces removed, is empty, told by its
