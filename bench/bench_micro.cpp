@@ -147,12 +147,14 @@ void BM_SaveXls(benchmark::State& state)
     const auto book = outputWorkbook(static_cast<int>(state.range(0)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.xls"));
+    const int threads = static_cast<int>(state.range(1));
     for (auto _ : state)
-        pelgro::writeXls(*book, path);
+        pelgro::writeXls(*book, path, threads);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["file_bytes"] = static_cast<double>(QFile(path).size());
 }
-BENCHMARK(BM_SaveXls)->Arg(38400)->Unit(benchmark::kMillisecond);
+// Rows, threads.
+BENCHMARK(BM_SaveXls)->Args({38400, 1})->Args({38400, 16})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::vector<std::string> sheetXmlBlocks()
 {

@@ -39,7 +39,7 @@ public:
 
     // Writes the workbook in the format its extension names (.xls BIFF8, anything else
     // .xlsx), replacing an existing file atomically; then the workbook lives at the path.
-    // threads: how many processors an .xlsx save may use; the file is the same for any.
+    // threads: how many processors the save may use; the file is the same for any number.
     void saveAs(const QString& path, int threads = 1);
 
     // Where the workbook lives: folder without a trailing separator, name with extension.

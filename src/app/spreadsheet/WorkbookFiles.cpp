@@ -122,7 +122,7 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
 
     try {
         if (endsWithXls(path))
-            writeXls(workbook, tempPath);
+            writeXls(workbook, tempPath, threads);
         else
             writeXlsx(workbook, tempPath, threads);
     } catch (const WorkbookFormatError& e) {

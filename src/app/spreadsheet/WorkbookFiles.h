@@ -32,7 +32,7 @@ std::unique_ptr<Workbook> readWorkbookBytes(const QByteArray& bytes, const QStri
 // Writes the workbook to path: .xls as BIFF8, any other extension as .xlsx. The file is
 // written beside the target under a temporary name and renamed over it, so a failure
 // leaves an existing file untouched. Error 1004 (naming the file and the cause) on failure.
-// threads: how many processors an .xlsx save may use.
+// threads: how many processors the save may use; the file is the same for any number.
 void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads = 1);
 
 } // namespace pelgro

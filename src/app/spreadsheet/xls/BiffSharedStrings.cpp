@@ -30,33 +30,6 @@ template <typename T> std::uint64_t load(const unsigned char* p)
     return v;
 }
 
-// A multiply-xorshift hash over the UTF-16 bytes, eight at a time, with a final mix so that
-// texts differing only in their last characters (numbered IDs) spread over the low bits.
-// The last word overlaps the one before rather than being assembled byte by byte.
-std::uint32_t hashOf(QStringView text)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.utf16());
-    const std::size_t n = static_cast<std::size_t>(text.size()) * 2;
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    const auto mix = [&h](std::uint64_t w) {
-        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    };
-    if (n >= 8) {
-        const unsigned char* last = p + n - 8;
-        for (; p < last; p += 8)
-            mix(load<std::uint64_t>(p));
-        mix(load<std::uint64_t>(last));
-    } else if (n >= 4) {
-        mix(load<std::uint32_t>(p) | load<std::uint32_t>(p + n - 4) << 32);
-    } else if (n == 2) {
-        mix(load<std::uint16_t>(p));
-    }
-    h *= 0x94D049BB133111EBull;
-    h ^= h >> 29;
-    return static_cast<std::uint32_t>(h);
-}
-
 void addBucket(std::vector<Bucket>& buckets, const BiffWriter& out, std::size_t streamOffset)
 {
     buckets.push_back({static_cast<std::uint32_t>(streamOffset),
@@ -97,13 +70,39 @@ void writeSplit(BiffWriter& out, const char* string, bool startsBucket,
 
 } // namespace
 
-std::uint32_t BiffSharedStrings::add(QStringView text)
+// A multiply-xorshift hash over the UTF-16 bytes, eight at a time, with a final mix so that
+// texts differing only in their last characters (numbered IDs) spread over the low bits.
+// The last word overlaps the one before rather than being assembled byte by byte.
+std::uint32_t BiffSharedStrings::hashOf(QStringView text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.utf16());
+    const std::size_t n = static_cast<std::size_t>(text.size()) * 2;
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    const auto mix = [&h](std::uint64_t w) {
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    };
+    if (n >= 8) {
+        const unsigned char* last = p + n - 8;
+        for (; p < last; p += 8)
+            mix(load<std::uint64_t>(p));
+        mix(load<std::uint64_t>(last));
+    } else if (n >= 4) {
+        mix(load<std::uint32_t>(p) | load<std::uint32_t>(p + n - 4) << 32);
+    } else if (n == 2) {
+        mix(load<std::uint16_t>(p));
+    }
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    return static_cast<std::uint32_t>(h);
+}
+
+std::uint32_t BiffSharedStrings::add(QStringView text, std::uint32_t hash)
 {
     ++references_;
     // Kept at most half full, so probes stay short and a free slot is always found.
     if (2 * (offsets_.size() + 1) > slots_.size())
         rehash(std::max(kFirstSlots, 2 * slots_.size()));
-    const std::uint32_t hash = hashOf(text);
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     for (; slots_[i] != 0; i = (i + 1) & mask) {
@@ -122,14 +121,9 @@ std::uint32_t BiffSharedStrings::add(QStringView text)
 // Latin-1 when every character fits a byte, as in most texts: the characters are copied as
 // bytes (a loop without exits, which the compiler vectorises) and written again as UTF-16
 // when one did not fit.
-void BiffSharedStrings::encode(QStringView text)
+std::size_t BiffSharedStrings::encodeAt(char* p, QStringView text)
 {
     const auto length = static_cast<std::size_t>(text.size());
-    const std::size_t most = kStringHeader + 2 * length;
-    if (encoded_.size() - encodedSize_ < most)
-        encoded_.resize(std::max({kFirstEncodedBytes, 2 * encoded_.size(), encodedSize_ + most}));
-    offsets_.push_back(encodedSize_);
-    char* p = encoded_.data() + encodedSize_;
     BiffWriter::put16(p, static_cast<std::uint16_t>(length));
     char* chars = p + kStringHeader;
     const char16_t* in = text.utf16();
@@ -142,7 +136,41 @@ void BiffSharedStrings::encode(QStringView text)
     p[2] = high ? 1 : 0;
     if (high)
         BiffWriter::putChars(chars, text, true);
-    encodedSize_ += kStringHeader + (high ? 2 : 1) * length;
+    return kStringHeader + (high ? 2 : 1) * length;
+}
+
+char* BiffSharedStrings::roomFor(std::size_t bytes)
+{
+    if (encoded_.size() - encodedSize_ < bytes)
+        encoded_.resize(std::max({kFirstEncodedBytes, 2 * encoded_.size(), encodedSize_ + bytes}));
+    offsets_.push_back(encodedSize_);
+    return encoded_.data() + encodedSize_;
+}
+
+void BiffSharedStrings::encode(QStringView text)
+{
+    encodedSize_ += encodeAt(roomFor(mostBytes(text)), text);
+}
+
+std::uint32_t BiffSharedStrings::addEncoded(std::string_view encoded, std::uint32_t hash)
+{
+    ++references_;
+    if (2 * (offsets_.size() + 1) > slots_.size())
+        rehash(std::max(kFirstSlots, 2 * slots_.size()));
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    for (; slots_[i] != 0; i = (i + 1) & mask) {
+        const std::uint32_t index = slots_[i] - 1;
+        if (hashes_[index] == hash && endOf(index) - offsets_[index] == encoded.size() &&
+            std::memcmp(encoded_.data() + offsets_[index], encoded.data(), encoded.size()) == 0)
+            return index;
+    }
+    const auto index = static_cast<std::uint32_t>(offsets_.size());
+    slots_[i] = index + 1;
+    hashes_.push_back(hash);
+    std::memcpy(roomFor(encoded.size()), encoded.data(), encoded.size());
+    encodedSize_ += encoded.size();
+    return index;
 }
 
 bool BiffSharedStrings::storedEquals(std::size_t index, QStringView text) const

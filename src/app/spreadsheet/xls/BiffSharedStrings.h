@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <QStringView>
@@ -16,7 +17,26 @@ class BiffSharedStrings {
 public:
     // The table index of text, adding it on first use; counts one more cell reference.
     // The text must hold at most 65,535 characters.
-    std::uint32_t add(QStringView text);
+    std::uint32_t add(QStringView text) { return add(text, hashOf(text)); }
+    // The same, for a text whose hashOf() is known.
+    std::uint32_t add(QStringView text, std::uint32_t hash);
+    // One more cell reference to the string add() returned index for.
+    std::uint32_t addAgain(std::uint32_t index)
+    {
+        ++references_;
+        return index;
+    }
+    // The same for a text given as encodeAt() wrote it, with the hashOf() its text has.
+    std::uint32_t addEncoded(std::string_view encoded, std::uint32_t hash);
+    // The hash the table keeps of a text; safe to call from any thread.
+    static std::uint32_t hashOf(QStringView text);
+    // Writes text at p as the table holds it (16-bit count, option byte, Latin-1 or UTF-16LE
+    // characters) and returns the bytes written, at most mostBytes(text).
+    static std::size_t encodeAt(char* p, QStringView text);
+    static std::size_t mostBytes(QStringView text)
+    {
+        return 3 + 2 * static_cast<std::size_t>(text.size());
+    }
 
     std::size_t count() const { return offsets_.size(); }
     std::uint32_t references() const { return references_; }
@@ -30,6 +50,8 @@ private:
     void rehash(std::size_t slotCount);
     bool storedEquals(std::size_t index, QStringView text) const;
     void encode(QStringView text);
+    // Room for a new string of at most bytes at the end of the table, filed as the next one.
+    char* roomFor(std::size_t bytes);
     // Bytes of string index as encoded: from its offset to the next string's.
     std::size_t endOf(std::size_t index) const
     {

@@ -52,6 +52,9 @@ public:
         return p + 4;
     }
 
+    // Room for count more bytes at the end, which the caller fills before the next write.
+    char* claim(std::size_t count) { return grow(count); }
+
     void u8(std::uint8_t v) { *grow(1) = static_cast<char>(v); }
     void u16(std::uint16_t v) { put16(grow(2), v); }
     void u32(std::uint32_t v) { put32(grow(4), v); }

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <QLocale>
 
 #include "../Worksheet.h"
+#include "app/OrderedWork.h"
+#include "app/PooledThread.h"
 #include "BiffRecordIds.h"
 #include "BiffSharedStrings.h"
 #include "BiffWriter.h"
@@ -114,9 +118,11 @@ void writeNumber(BiffWriter& out, int row, int column, double value, std::uint16
         BiffWriter::put64(cellRecord(out, RecordId::Number, 8, row, column, xf), bits);
 }
 
-// row and column are 0-based.
+// row and column are 0-based. textIndex(text, offset) gives the shared string index of a text
+// cell whose index field is at offset in out.
+template <typename TextIndex>
 void writeCell(BiffWriter& out, const Worksheet& sheet, int row, int column, const Value& v,
-               BiffSharedStrings& strings)
+               TextIndex& textIndex)
 {
     switch (v.type()) {
     case ValueType::Empty:
@@ -136,9 +142,8 @@ void writeCell(BiffWriter& out, const Worksheet& sheet, int row, int column, con
         const QString& text = v.text();
         if (text.size() > kMaxTextLength)
             throwTextTooLong(sheet, row, column, text.size());
-        const std::uint32_t index = strings.add(text);
-        BiffWriter::put32(cellRecord(out, RecordId::LabelSst, 4, row, column, CellXf::General),
-                          index);
+        char* index = cellRecord(out, RecordId::LabelSst, 4, row, column, CellXf::General);
+        BiffWriter::put32(index, textIndex(text, out.size() - 4));
         break;
     }
     case ValueType::Boolean:
@@ -250,9 +255,202 @@ SheetExtent checkedExtent(const Worksheet& sheet)
     return extent;
 }
 
+// The used area of some rows: the last row and the columns up to the last that hold a cell.
+struct UsedArea {
+    int rows = 0;
+    int columns = 0;
+
+    void include(const UsedArea& other)
+    {
+        rows = std::max(rows, other.rows);
+        columns = std::max(columns, other.columns);
+    }
+};
+
+// Writes the ROW and cell records of rows first .. last (1-based, first starting a block of
+// kRowBlock rows) into out.
+template <typename TextIndex>
+UsedArea writeRows(BiffWriter& out, const Worksheet& sheet, int first, int last,
+                   TextIndex& textIndex)
+{
+    UsedArea used;
+    struct BlockRow {
+        const Value* cells;
+        ColumnSpan span;
+    };
+    std::array<BlockRow, kRowBlock> block;
+    for (int blockStart = first; blockStart <= last; blockStart += kRowBlock) {
+        const int blockEnd = std::min(last, blockStart + kRowBlock - 1);
+        for (int r = blockStart; r <= blockEnd; ++r) {
+            const std::vector<Value>& cells = sheet.rowCells(r);
+            const ColumnSpan span = spanOf(cells);
+            block[static_cast<std::size_t>(r - blockStart)] = {cells.data(), span};
+            if (span.end > span.first) {
+                writeRowRecord(out, r - 1, span);
+                used.rows = r;
+                used.columns = std::max(used.columns, span.end);
+            }
+        }
+        for (int r = blockStart; r <= blockEnd; ++r) {
+            const BlockRow& row = block[static_cast<std::size_t>(r - blockStart)];
+            for (int c = row.span.first; c < row.span.end; ++c)
+                writeCell(out, sheet, r - 1, c, row.cells[c], textIndex);
+        }
+    }
+    return used;
+}
+
+// Rows go to the helpers in runs of this many; a multiple of kRowBlock.
+constexpr int kRowsPerRun = 32 * kRowBlock;
+
+// A run of rows written apart from the sheet. Its texts' shared string indexes depend on
+// every text before them, so each text's place is kept, with its hash and its encoding, to
+// be filled in once the runs are taken in order; the encodings are made here, so that taking
+// them reads no cell. A text met earlier in the same run points to that first one, so the
+// table looks up each text once per run: a run repeats its plates and wells many times.
+struct RowRun {
+    struct Text {
+        std::size_t offset; // of the index field in bytes
+        const QString* text;
+        std::uint32_t hash;
+        std::int32_t first;    // the same text's first place in texts, -1 when this is it
+        std::size_t encodedAt; // of a first text, in encoded
+        std::size_t encodedSize;
+        std::uint32_t index = 0; // in the table, once known
+    };
+    QByteArray bytes;
+    std::vector<Text> texts;
+    std::vector<char> encoded;
+    std::size_t encodedSize = 0;
+    UsedArea used;
+};
+
+// The first places of a run's distinct texts, by hash: an open-addressing table kept at most
+// half full.
+class RunTexts {
+public:
+    explicit RunTexts(std::size_t most)
+    {
+        std::size_t size = 16;
+        while (size < 2 * most)
+            size *= 2;
+        slots_.assign(size, -1);
+    }
+
+    // The first place of text among texts, or -1 when it is new (and now filed as at place).
+    std::int32_t firstOf(const std::vector<RowRun::Text>& texts, const QString& text,
+                         std::uint32_t hash, std::int32_t place)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::int32_t at = slots_[i];
+            if (at < 0) {
+                slots_[i] = place;
+                return -1;
+            }
+            const RowRun::Text& seen = texts[static_cast<std::size_t>(at)];
+            if (seen.hash == hash && *seen.text == text)
+                return at;
+        }
+    }
+
+private:
+    std::vector<std::int32_t> slots_;
+};
+
+RowRun writeRowRun(const Worksheet& sheet, int first, int last)
+{
+    RowRun run;
+    std::size_t cells = 0;
+    for (int r = first; r <= last; ++r)
+        cells += sheet.rowCells(r).size();
+    BiffWriter out;
+    out.reserve(kRowRecordBytes * static_cast<std::size_t>(last - first + 1) +
+                kMaxCellRecordBytes * cells);
+    RunTexts distinct(cells);
+    auto keepText = [&](const QString& text, std::size_t offset) {
+        const std::uint32_t hash = BiffSharedStrings::hashOf(text);
+        const auto place = static_cast<std::int32_t>(run.texts.size());
+        const std::int32_t earlier = distinct.firstOf(run.texts, text, hash, place);
+        std::size_t size = 0;
+        if (earlier < 0) {
+            const std::size_t most = BiffSharedStrings::mostBytes(text);
+            if (run.encoded.size() - run.encodedSize < most)
+                run.encoded.resize(std::max(2 * run.encoded.size(), run.encodedSize + most));
+            size = BiffSharedStrings::encodeAt(run.encoded.data() + run.encodedSize, text);
+        }
+        run.texts.push_back({offset, &text, hash, earlier, run.encodedSize, size});
+        run.encodedSize += size;
+        return std::uint32_t{0};
+    };
+    run.used = writeRows(out, sheet, first, last, keepText);
+    run.bytes = out.takeData();
+    return run;
+}
+
+// Copies the runs into out and fills in their texts' indexes, a run at a time on up to
+// threads threads.
+void placeRuns(BiffWriter& out, const std::vector<RowRun>& runs, int threads)
+{
+    std::vector<std::size_t> starts;
+    std::size_t total = 0;
+    for (const RowRun& run : runs) {
+        starts.push_back(total);
+        total += static_cast<std::size_t>(run.bytes.size());
+    }
+    char* const base = out.claim(total);
+    std::atomic<std::size_t> next{0};
+    auto place = [&] {
+        for (std::size_t i = next++; i < runs.size(); i = next++) {
+            const RowRun& run = runs[i];
+            char* at = base + starts[i];
+            std::memcpy(at, run.bytes.constData(), static_cast<std::size_t>(run.bytes.size()));
+            for (const RowRun::Text& t : run.texts)
+                BiffWriter::put32(at + t.offset, t.index);
+        }
+    };
+    std::vector<PooledThread> helpers;
+    const std::size_t helperCount =
+        std::min(runs.size(), static_cast<std::size_t>(std::max(threads, 1))) - 1;
+    for (std::size_t t = 0; t < helperCount; ++t)
+        helpers.emplace_back(place);
+    place();
+    for (PooledThread& helper : helpers)
+        helper.join();
+}
+
+// The records of rows 1 .. rows, formed on up to threads threads; the shared strings are
+// added in the order a single pass would add them, so the stream is the same for any number.
+UsedArea writeRowsInRuns(BiffWriter& out, const Worksheet& sheet, int rows,
+                         BiffSharedStrings& strings, int threads)
+{
+    UsedArea used;
+    std::vector<RowRun> runs;
+    produceInOrder<RowRun>(
+        (rows + kRowsPerRun - 1) / kRowsPerRun, threads,
+        [&](int i) {
+            const int first = 1 + i * kRowsPerRun;
+            return writeRowRun(sheet, first, std::min(rows, first + kRowsPerRun - 1));
+        },
+        [&](RowRun& run) {
+            for (RowRun::Text& t : run.texts) {
+                t.index = t.first >= 0
+                              ? strings.addAgain(run.texts[static_cast<std::size_t>(t.first)].index)
+                              : strings.addEncoded(
+                                    {run.encoded.data() + t.encodedAt, t.encodedSize}, t.hash);
+            }
+            run.encoded = {};
+            used.include(run.used);
+            runs.push_back(std::move(run));
+        });
+    placeRuns(out, runs, threads);
+    return used;
+}
+
 } // namespace
 
-void writeXlsSheet(BiffWriter& out, const Worksheet& sheet, BiffSharedStrings& strings, bool active)
+void writeXlsSheet(BiffWriter& out, const Worksheet& sheet, BiffSharedStrings& strings, bool active,
+                   int threads)
 {
     const SheetExtent extent = checkedExtent(sheet);
     out.reserve(kFixedRecordBytes + kRowRecordBytes * static_cast<std::size_t>(extent.rows) +
@@ -263,32 +461,14 @@ void writeXlsSheet(BiffWriter& out, const Worksheet& sheet, BiffSharedStrings& s
     const std::size_t dimensions = out.size();
     writeDimensions(out, 0, 0);
 
-    int usedRows = 0;
-    int usedColumns = 0;
-    struct BlockRow {
-        const Value* cells;
-        ColumnSpan span;
-    };
-    std::array<BlockRow, kRowBlock> block;
-    for (int blockStart = 1; blockStart <= extent.rows; blockStart += kRowBlock) {
-        const int blockEnd = std::min(extent.rows, blockStart + kRowBlock - 1);
-        for (int r = blockStart; r <= blockEnd; ++r) {
-            const std::vector<Value>& cells = sheet.rowCells(r);
-            const ColumnSpan span = spanOf(cells);
-            block[static_cast<std::size_t>(r - blockStart)] = {cells.data(), span};
-            if (span.end > span.first) {
-                writeRowRecord(out, r - 1, span);
-                usedRows = r;
-                usedColumns = std::max(usedColumns, span.end);
-            }
-        }
-        for (int r = blockStart; r <= blockEnd; ++r) {
-            const BlockRow& row = block[static_cast<std::size_t>(r - blockStart)];
-            for (int c = row.span.first; c < row.span.end; ++c)
-                writeCell(out, sheet, r - 1, c, row.cells[c], strings);
-        }
+    UsedArea used;
+    if (threads > 1 && extent.rows > kRowsPerRun) {
+        used = writeRowsInRuns(out, sheet, extent.rows, strings, threads);
+    } else {
+        auto addText = [&strings](const QString& text, std::size_t) { return strings.add(text); };
+        used = writeRows(out, sheet, 1, extent.rows, addText);
     }
-    patchDimensions(out, dimensions, usedRows, usedColumns);
+    patchDimensions(out, dimensions, used.rows, used.columns);
     writeWindow2(out, active);
     out.record(RecordId::Eof, {});
 }

@@ -17,7 +17,9 @@ class BiffWriter;
 // 65,536 rows or 256 columns (before anything is written), or naming the first cell (by
 // rows, then columns) that holds more than 32,767 characters or a list of values; out and
 // strings are then incomplete.
+//
+// threads: how many processors may form the records; the stream is the same for any number.
 void writeXlsSheet(BiffWriter& out, const Worksheet& sheet, BiffSharedStrings& strings,
-                   bool active);
+                   bool active, int threads = 1);
 
 } // namespace pelgro::biff

@@ -43,7 +43,7 @@ std::vector<QString> checkedSheetNames(const Workbook& workbook)
 
 } // namespace
 
-void writeXls(const Workbook& workbook, const QString& path)
+void writeXls(const Workbook& workbook, const QString& path, int threads)
 {
     const std::vector<QString> names = checkedSheetNames(workbook);
 
@@ -53,7 +53,7 @@ void writeXls(const Workbook& workbook, const QString& path)
     std::vector<QByteArray> parts(names.size() + 1);
     for (int i = 1; i <= workbook.worksheetCount(); ++i) {
         biff::BiffWriter sheet;
-        biff::writeXlsSheet(sheet, workbook.worksheet(i), strings, i == 1);
+        biff::writeXlsSheet(sheet, workbook.worksheet(i), strings, i == 1, threads);
         parts[static_cast<std::size_t>(i)] = sheet.takeData();
     }
 

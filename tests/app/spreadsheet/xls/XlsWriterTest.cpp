@@ -455,6 +455,40 @@ TEST(XlsWriter, AnEarlierSheetsCellFailsBeforeALaterSheetsSize)
     }
 }
 
+// Rows are formed apart on several threads in runs of a thousand or so; the shared strings
+// must still be numbered in the order a single pass meets them.
+TEST(XlsWriter, SeveralThreadsWriteTheSameFileAsOne)
+{
+    QTemporaryDir dir;
+    const auto wb = sampleWorkbook();
+    Worksheet& late = wb->addWorksheet(QStringLiteral("Late"));
+    late.setCell(4000, 2, Value("row 7"));
+    late.setCell(9000, 1, Value(QStringLiteral("only here")));
+    const QString one = dir.filePath(QStringLiteral("one.xls"));
+    const QString four = dir.filePath(QStringLiteral("four.xls"));
+    writeXls(*wb, one, 1);
+    writeXls(*wb, four, 4);
+    EXPECT_EQ(fileBytes(four), fileBytes(one));
+}
+
+TEST(XlsWriter, SeveralThreadsReportTheFirstCellThatCannotBeWritten)
+{
+    QTemporaryDir dir;
+    Workbook wb;
+    Worksheet& ws = wb.addWorksheet(QStringLiteral("data"));
+    for (int r = 1; r <= 6000; ++r)
+        setRow(ws, r, {r, Value(QStringLiteral("t%1").arg(r % 70))});
+    ws.setCell(5500, 1, Value::array({Value(1)}));
+    ws.setCell(2100, 3, Value(QString(40000, QLatin1Char('x'))));
+    try {
+        writeXls(wb, dir.filePath(QStringLiteral("first.xls")), 4);
+        FAIL() << "written without error";
+    } catch (const WorkbookFormatError& e) {
+        EXPECT_TRUE(e.cause().contains(QStringLiteral("cell (2100, 3) of the sheet \"data\"")))
+            << e.what();
+    }
+}
+
 namespace {
 
 // The records of the sheet substream that starts at offset, BOF to EOF.
