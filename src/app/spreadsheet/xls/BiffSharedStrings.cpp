@@ -97,7 +97,8 @@ std::uint32_t BiffSharedStrings::hashOf(QStringView text)
     return static_cast<std::uint32_t>(h);
 }
 
-std::uint32_t BiffSharedStrings::add(QStringView text, std::uint32_t hash)
+template <typename Equals>
+std::optional<std::uint32_t> BiffSharedStrings::find(std::uint32_t hash, const Equals& equals)
 {
     ++references_;
     // Kept at most half full, so probes stay short and a free slot is always found.
@@ -107,13 +108,26 @@ std::uint32_t BiffSharedStrings::add(QStringView text, std::uint32_t hash)
     std::size_t i = hash & mask;
     for (; slots_[i] != 0; i = (i + 1) & mask) {
         const std::uint32_t index = slots_[i] - 1;
-        if (hashes_[index] == hash && storedEquals(index, text))
+        if (hashes_[index] == hash && equals(index))
             return index;
     }
+    freeSlot_ = i;
+    return std::nullopt;
+}
 
+std::uint32_t BiffSharedStrings::fileNew(std::uint32_t hash)
+{
     const auto index = static_cast<std::uint32_t>(offsets_.size());
-    slots_[i] = index + 1;
+    slots_[freeSlot_] = index + 1;
     hashes_.push_back(hash);
+    return index;
+}
+
+std::uint32_t BiffSharedStrings::add(QStringView text, std::uint32_t hash)
+{
+    if (const auto found = find(hash, [&](std::uint32_t i) { return storedEquals(i, text); }))
+        return *found;
+    const std::uint32_t index = fileNew(hash);
     encode(text);
     return index;
 }
@@ -154,20 +168,13 @@ void BiffSharedStrings::encode(QStringView text)
 
 std::uint32_t BiffSharedStrings::addEncoded(std::string_view encoded, std::uint32_t hash)
 {
-    ++references_;
-    if (2 * (offsets_.size() + 1) > slots_.size())
-        rehash(std::max(kFirstSlots, 2 * slots_.size()));
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    for (; slots_[i] != 0; i = (i + 1) & mask) {
-        const std::uint32_t index = slots_[i] - 1;
-        if (hashes_[index] == hash && endOf(index) - offsets_[index] == encoded.size() &&
-            std::memcmp(encoded_.data() + offsets_[index], encoded.data(), encoded.size()) == 0)
-            return index;
-    }
-    const auto index = static_cast<std::uint32_t>(offsets_.size());
-    slots_[i] = index + 1;
-    hashes_.push_back(hash);
+    const auto equals = [&](std::uint32_t i) {
+        return endOf(i) - offsets_[i] == encoded.size() &&
+               std::memcmp(encoded_.data() + offsets_[i], encoded.data(), encoded.size()) == 0;
+    };
+    if (const auto found = find(hash, equals))
+        return *found;
+    const std::uint32_t index = fileNew(hash);
     std::memcpy(roomFor(encoded.size()), encoded.data(), encoded.size());
     encodedSize_ += encoded.size();
     return index;

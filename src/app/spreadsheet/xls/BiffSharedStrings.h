@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
     void write(BiffWriter& out) const;
 
 private:
+    // Counts a reference and gives the index of the string with hash that equals(index)
+    // accepts; when there is none, fileNew() files the string being added in the free slot
+    // found.
+    template <typename Equals>
+    std::optional<std::uint32_t> find(std::uint32_t hash, const Equals& equals);
+    std::uint32_t fileNew(std::uint32_t hash);
     void rehash(std::size_t slotCount);
     bool storedEquals(std::size_t index, QStringView text) const;
     void encode(QStringView text);
@@ -71,6 +78,7 @@ private:
     // QHash<QString, ...>.
     std::vector<std::uint32_t> slots_;
     std::vector<std::uint32_t> hashes_;
+    std::size_t freeSlot_ = 0;
     std::uint32_t references_ = 0;
 };
 
