@@ -67,6 +67,8 @@ public:
     int storedRowCount() const { return static_cast<int>(rows_.size()); }
     // Lets a reader size the storage once it knows how many rows are coming.
     void reserveRows(int rows);
+    // Empties the sheet, for a reader that starts it over.
+    void clearCells() { rows_.clear(); }
 
     // Error 1004 for coordinates outside 1..kMaxRows, 1..kMaxColumns, as every cell access.
     static void checkCoordinates(int row, int column)

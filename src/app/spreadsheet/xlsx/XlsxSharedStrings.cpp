@@ -16,7 +16,21 @@ public:
     SharedStringsHandler(std::vector<QString>& out, std::uint64_t partBytes)
         : out_(out)
         , partBytes_(partBytes)
+        , startedEmpty_(out.empty())
     {
+    }
+
+    bool canRestart() const override { return startedEmpty_; }
+
+    void restart() override
+    {
+        out_.clear();
+        item_.clear();
+        run_.clear();
+        phonetic_ = 0;
+        inItem_ = false;
+        inText_ = false;
+        preserve_ = false;
     }
 
     void startElement(std::string_view name, const char** attributes) override
@@ -62,6 +76,8 @@ public:
 private:
     std::vector<QString>& out_;
     std::uint64_t partBytes_;
+    bool startedEmpty_;
+    // Where the events have got to; restart() sets each of these back.
     std::string item_;
     std::string run_;
     int phonetic_ = 0;

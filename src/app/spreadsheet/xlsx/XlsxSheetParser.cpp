@@ -65,7 +65,36 @@ public:
         : sheet_(sheet)
         , context_(context)
         , partBytes_(partBytes)
+        , startedEmpty_(sheet.storedRowCount() == 0)
+        , budgetAtStart_(*context.budget)
     {
+    }
+
+    bool canRestart() const override { return startedEmpty_; }
+
+    void restart() override
+    {
+        sheet_.clearCells();
+        *context_.budget = budgetAtStart_;
+        inSheetData_ = false;
+        inRow_ = false;
+        inCell_ = false;
+        inInline_ = false;
+        phonetic_ = 0;
+        lastRow_ = 0;
+        cellRow_ = 0;
+        cellColumn_ = 0;
+        type_ = CellType::Number;
+        style_ = 0;
+        hasValue_ = false;
+        hasInline_ = false;
+        hasFormula_ = false;
+        preserve_ = false;
+        value_.clear();
+        formula_.clear();
+        inline_.clear();
+        run_.clear();
+        target_ = nullptr;
     }
 
     void startElement(std::string_view name, const char** attributes) override
@@ -398,7 +427,10 @@ private:
     Worksheet& sheet_;
     const SheetContext& context_;
     std::uint64_t partBytes_;
+    bool startedEmpty_;
+    CellBudget budgetAtStart_;
 
+    // Where the events have got to; restart() sets each of these back.
     bool inSheetData_ = false;
     bool inRow_ = false;
     bool inCell_ = false;

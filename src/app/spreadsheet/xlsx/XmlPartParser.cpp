@@ -6,6 +6,7 @@
 #include <expat.h>
 
 #include "../WorkbookFormatError.h"
+#include "FastXmlScanner.h"
 #include "XlsxLimits.h"
 #include "ZipPackage.h"
 
@@ -90,26 +91,8 @@ struct ParserDeleter {
     void operator()(XML_ParserStruct* p) const { XML_ParserFree(p); }
 };
 
-} // namespace
-
-std::string_view localName(const char* qualifiedName)
+void parseWithExpat(ZipPartStream& stream, const std::string& partName, XmlHandler& handler)
 {
-    const char* colon = std::strrchr(qualifiedName, ':');
-    return colon ? std::string_view(colon + 1) : std::string_view(qualifiedName);
-}
-
-const char* findAttribute(const char** attributes, std::string_view name)
-{
-    for (const char** a = attributes; *a; a += 2) {
-        if (localName(*a) == name)
-            return a[1];
-    }
-    return nullptr;
-}
-
-void parseXmlPart(ZipPackage& package, const std::string& partName, XmlHandler& handler)
-{
-    ZipPartStream stream(package, partName);
     const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(nullptr));
     if (!parser)
         throw std::bad_alloc();
@@ -139,6 +122,58 @@ void parseXmlPart(ZipPackage& package, const std::string& partName, XmlHandler& 
         if (last)
             return;
     }
+}
+
+// False when the scanner gives up. The handler's exceptions pass through: the scanner
+// accepts only what expat accepts, so expat would have given the same events up to there.
+bool scanQuickly(ZipPartStream& stream, XmlHandler& handler)
+{
+    FastXmlScanner scanner(handler);
+    for (;;) {
+        char* buffer = scanner.buffer(kXmlChunkBytes);
+        std::size_t n = 0;
+        try {
+            n = stream.read(buffer, kXmlChunkBytes);
+        } catch (const WorkbookFormatError&) {
+            // Expat may find the XML malformed before it gets this far; reading the part
+            // again, it reaches this error where it would have.
+            return false;
+        }
+        const bool last = n == 0;
+        if (!scanner.scan(n, last))
+            return false;
+        if (last)
+            return true;
+    }
+}
+
+} // namespace
+
+std::string_view localName(const char* qualifiedName)
+{
+    const char* colon = std::strrchr(qualifiedName, ':');
+    return colon ? std::string_view(colon + 1) : std::string_view(qualifiedName);
+}
+
+const char* findAttribute(const char** attributes, std::string_view name)
+{
+    for (const char** a = attributes; *a; a += 2) {
+        if (localName(*a) == name)
+            return a[1];
+    }
+    return nullptr;
+}
+
+void parseXmlPart(ZipPackage& package, const std::string& partName, XmlHandler& handler)
+{
+    ZipPartStream stream(package, partName);
+    if (handler.canRestart()) {
+        if (scanQuickly(stream, handler))
+            return;
+        handler.restart();
+        stream.rewind();
+    }
+    parseWithExpat(stream, partName, handler);
 }
 
 } // namespace pelgro::xlsx

@@ -148,10 +148,17 @@ ZipPartStream::ZipPartStream(ZipPackage& package, std::string partName)
                 .arg(partText(name_), mebibytes(declared_))
                 .arg(stat.comp_size));
 
-    file_ = zip.fopenIndex(package.archive_, i, 0);
+    index_ = i;
+    open();
+}
+
+void ZipPartStream::open()
+{
+    const ZipLibrary& zip = zipLibrary();
+    file_ = zip.fopenIndex(package_.archive_, index_, 0);
     if (!file_) {
-        const int code = zip.errorCodeZip(zip.getError(package.archive_));
-        const QString detail = QString::fromUtf8(zip.strerror(package.archive_));
+        const int code = zip.errorCodeZip(zip.getError(package_.archive_));
+        const QString detail = QString::fromUtf8(zip.strerror(package_.archive_));
         if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_WRONGPASSWD)
             throw WorkbookFormatError(
                 QStringLiteral("the part %1 is encrypted (%2).").arg(partText(name_), detail));
@@ -183,8 +190,19 @@ std::size_t ZipPartStream::read(char* buffer, std::size_t capacity)
                            "the package is damaged or a ZIP bomb.")
                 .arg(partText(name_))
                 .arg(declared_));
+    counted_ += got;
     package_.countInflated(got, name_);
     return static_cast<std::size_t>(got);
+}
+
+void ZipPartStream::rewind()
+{
+    zipLibrary().fclose(file_);
+    file_ = nullptr;
+    package_.inflated_ -= counted_;
+    produced_ = 0;
+    counted_ = 0;
+    open();
 }
 
 } // namespace pelgro::xlsx

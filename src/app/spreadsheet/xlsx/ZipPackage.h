@@ -26,17 +26,24 @@ public:
     // Fills up to capacity bytes; returns 0 at the end of the part. Throws
     // WorkbookFormatError when the data is damaged or too large.
     std::size_t read(char* buffer, std::size_t capacity);
+    // Goes back to the first byte, as if the part had not been read: what it inflated so
+    // far no longer counts against the package.
+    void rewind();
 
     const std::string& partName() const { return name_; }
     // The uncompressed size the headers declare (already checked against the limits).
     std::uint64_t declaredSize() const { return declared_; }
 
 private:
+    void open();
+
     ZipPackage& package_;
     std::string name_;
+    std::uint64_t index_ = 0;
     zip_file* file_ = nullptr;
     std::uint64_t declared_ = 0;
     std::uint64_t produced_ = 0;
+    std::uint64_t counted_ = 0; // of produced_, what the package has counted
 };
 
 // A ZIP package held in memory (the bytes are not copied and must outlive the package).
