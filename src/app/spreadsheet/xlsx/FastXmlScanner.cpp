@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "HexDigit.h"
 #include "XmlPartParser.h"
 
 namespace pelgro::xlsx {
@@ -141,17 +142,6 @@ int encodeUtf8(std::uint32_t c, char* out)
     return 4;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The reference whose '&' stands just before p: the UTF-8 length of its character, written
 // to out, with consumed set to the bytes up to and including the ';'; 0 when the reference
 // is cut short by end, -1 when expat would refuse it (no document type, so no other entity
@@ -165,7 +155,7 @@ int reference(const char* p, const char* end, std::size_t& consumed, char* out)
         const char* digits = p;
         if (*p == 'x') {
             digits = ++p;
-            for (int d; (d = hexDigit(*p)) >= 0; ++p) {
+            for (int d; (d = hexDigit(static_cast<unsigned char>(*p))) >= 0; ++p) {
                 c = c * 16 + static_cast<std::uint32_t>(d);
                 if (c > 0x10FFFF)
                     return -1;

@@ -2,21 +2,11 @@
 
 #include <cstring>
 
+#include "HexDigit.h"
+
 namespace pelgro::xlsx {
 
 namespace {
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
 
 // The code unit of an escape starting at i ("_x" + 4 hex digits + "_"), or -1.
 int escapeAt(const QString& text, qsizetype i)
@@ -25,7 +15,7 @@ int escapeAt(const QString& text, qsizetype i)
         return -1;
     int unit = 0;
     for (qsizetype k = i + 2; k < i + 6; ++k) {
-        const int d = hexDigit(text[k]);
+        const int d = hexDigit(text[k].unicode());
         if (d < 0)
             return -1;
         unit = unit * 16 + d;
