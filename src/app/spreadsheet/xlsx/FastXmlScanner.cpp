@@ -59,6 +59,15 @@ inline bool is(char c, unsigned char kind)
     return (kClasses[static_cast<unsigned char>(c)] & kind) != 0;
 }
 
+// One past the name that starts at q, whose first character is a name start.
+inline char* afterName(char* q)
+{
+    do
+        ++q;
+    while (is(*q, kNameChar));
+    return q;
+}
+
 inline unsigned char byte(char c)
 {
     return static_cast<unsigned char>(c);
@@ -409,9 +418,7 @@ FastXmlScanner::Step FastXmlScanner::startTag(char*& p, char* const end)
     if (!is(*q, kNameStart))
         return atEnd(q, end) ? Step::Short : Step::Bad;
     char* const name = q;
-    do
-        ++q;
-    while (is(*q, kNameChar));
+    q = afterName(q);
     char* const nameEnd = q;
 
     std::size_t count = 0;
@@ -437,9 +444,7 @@ FastXmlScanner::Step FastXmlScanner::startTag(char*& p, char* const end)
             return Step::Bad;
         Attribute& a = attributes_[count];
         a.name = q;
-        do
-            ++q;
-        while (is(*q, kNameChar));
+        q = afterName(q);
         a.nameEnd = q;
         while (is(*q, kSpace))
             ++q;
@@ -524,9 +529,7 @@ FastXmlScanner::Step FastXmlScanner::endTag(char*& p, char* const end)
     if (!is(*q, kNameStart))
         return atEnd(q, end) ? Step::Short : Step::Bad;
     char* const name = q;
-    do
-        ++q;
-    while (is(*q, kNameChar));
+    q = afterName(q);
     char* const nameEnd = q;
     while (is(*q, kSpace))
         ++q;
