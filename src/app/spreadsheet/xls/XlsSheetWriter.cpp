@@ -392,6 +392,8 @@ RowRun writeRowRun(const Worksheet& sheet, int first, int last)
 // threads threads.
 void placeRuns(BiffWriter& out, const std::vector<RowRun>& runs, int threads)
 {
+    if (runs.empty())
+        return;
     std::vector<std::size_t> starts;
     std::size_t total = 0;
     for (const RowRun& run : runs) {
@@ -421,9 +423,11 @@ void placeRuns(BiffWriter& out, const std::vector<RowRun>& runs, int threads)
 
 // The records of rows 1 .. rows, formed on up to threads threads; the shared strings are
 // added in the order a single pass would add them, so the stream is the same for any number.
+// Runs are placed a few per thread at a time, so that a big sheet is not held twice.
 UsedArea writeRowsInRuns(BiffWriter& out, const Worksheet& sheet, int rows,
                          BiffSharedStrings& strings, int threads)
 {
+    const auto placedTogether = static_cast<std::size_t>(2 * threads);
     UsedArea used;
     std::vector<RowRun> runs;
     produceInOrder<RowRun>(
@@ -442,6 +446,10 @@ UsedArea writeRowsInRuns(BiffWriter& out, const Worksheet& sheet, int rows,
             run.encoded = {};
             used.include(run.used);
             runs.push_back(std::move(run));
+            if (runs.size() == placedTogether) {
+                placeRuns(out, runs, threads);
+                runs.clear();
+            }
         });
     placeRuns(out, runs, threads);
     return used;

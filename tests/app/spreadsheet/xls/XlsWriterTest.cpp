@@ -469,6 +469,14 @@ TEST(XlsWriter, SeveralThreadsWriteTheSameFileAsOne)
     writeXls(*wb, one, 1);
     writeXls(*wb, four, 4);
     EXPECT_EQ(fileBytes(four), fileBytes(one));
+    // Runs are placed a few per thread at a time: here exactly one group of them.
+    Workbook exact;
+    Worksheet& rows = exact.addWorksheet(QStringLiteral("data"));
+    for (int r = 1; r <= 4096; ++r)
+        setRow(rows, r, {r, Value(QStringLiteral("t%1").arg(r % 300))});
+    writeXls(exact, one, 1);
+    writeXls(exact, four, 2);
+    EXPECT_EQ(fileBytes(four), fileBytes(one));
 }
 
 TEST(XlsWriter, SeveralThreadsReportTheFirstCellThatCannotBeWritten)
