@@ -1,5 +1,7 @@
 #include "PooledThread.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -105,6 +107,24 @@ PooledThread& PooledThread::operator=(PooledThread&& other) noexcept
 PooledThread::~PooledThread()
 {
     join();
+}
+
+void forEachOnThreads(std::size_t count, int threads, const std::function<void(std::size_t)>& each)
+{
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++)
+            each(i);
+    };
+    // The calling thread is one of them.
+    const std::size_t helpers =
+        std::min(count, static_cast<std::size_t>(std::max(threads, 1))) - (count == 0 ? 0 : 1);
+    std::vector<PooledThread> pool;
+    for (std::size_t t = 0; t < helpers; ++t)
+        pool.emplace_back(work);
+    work();
+    for (PooledThread& thread : pool)
+        thread.join();
 }
 
 void PooledThread::join()

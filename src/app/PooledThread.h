@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -31,5 +32,9 @@ public:
 private:
     std::shared_ptr<Task> task_;
 };
+
+// Calls each(i) for i = 0 .. count - 1 on this thread and up to threads - 1 pooled ones, each
+// taking the next index as it comes free; returns once all are done. each must not throw.
+void forEachOnThreads(std::size_t count, int threads, const std::function<void(std::size_t)>& each);
 
 } // namespace pelgro

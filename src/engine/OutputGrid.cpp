@@ -1,7 +1,6 @@
 #include "OutputGrid.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "app/PooledThread.h"
 #include "app/spreadsheet/Worksheet.h"
@@ -91,19 +90,7 @@ void OutputGrid::moveInto(Worksheet& sheet, int threads)
         (static_cast<std::size_t>(lastRow_ - firstRow_) >> kBlockShift) + 1;
     std::vector<std::vector<std::vector<Value>>> blockRows(blockCount);
     // Each block's cells and rows are its own, so blocks can be taken side by side.
-    std::atomic<std::size_t> next{0};
-    auto takeBlocks = [&] {
-        for (std::size_t b = next++; b < blockCount; b = next++)
-            blockRows[b] = takeBlockRows(b);
-    };
-    const auto helpers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)),
-                                               blockCount) - 1;
-    std::vector<PooledThread> pool;
-    for (std::size_t t = 0; t < helpers; ++t)
-        pool.emplace_back(takeBlocks);
-    takeBlocks();
-    for (PooledThread& thread : pool)
-        thread.join();
+    forEachOnThreads(blockCount, threads, [&](std::size_t b) { blockRows[b] = takeBlockRows(b); });
     sheet.reserveRows(lastRow_);
     for (std::size_t b = 0; b < blockCount; ++b) {
         const int blockFirst = firstRow_ + static_cast<int>(b << kBlockShift);

@@ -64,3 +64,15 @@ TEST(PooledThread, RunsEachTaskOnAThreadOfItsOwnAndReusesFinishedOnes)
     assigned = PooledThread([] {});
     EXPECT_TRUE(done.load());
 }
+
+TEST(PooledThread, ForEachOnThreadsCallsEveryIndexOnce)
+{
+    for (std::size_t count : {0, 1, 5, 300}) {
+        for (int threads : {1, 4, 64}) {
+            std::vector<std::atomic<int>> calls(count);
+            forEachOnThreads(count, threads, [&](std::size_t i) { ++calls[i]; });
+            for (std::size_t i = 0; i < count; ++i)
+                ASSERT_EQ(calls[i].load(), 1) << count << " " << threads << " " << i;
+        }
+    }
+}

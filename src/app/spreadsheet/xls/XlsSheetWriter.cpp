@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -392,8 +391,6 @@ RowRun writeRowRun(const Worksheet& sheet, int first, int last)
 // threads threads.
 void placeRuns(BiffWriter& out, const std::vector<RowRun>& runs, int threads)
 {
-    if (runs.empty())
-        return;
     std::vector<std::size_t> starts;
     std::size_t total = 0;
     for (const RowRun& run : runs) {
@@ -401,24 +398,13 @@ void placeRuns(BiffWriter& out, const std::vector<RowRun>& runs, int threads)
         total += static_cast<std::size_t>(run.bytes.size());
     }
     char* const base = out.claim(total);
-    std::atomic<std::size_t> next{0};
-    auto place = [&] {
-        for (std::size_t i = next++; i < runs.size(); i = next++) {
-            const RowRun& run = runs[i];
-            char* at = base + starts[i];
-            std::memcpy(at, run.bytes.constData(), static_cast<std::size_t>(run.bytes.size()));
-            for (const RowRun::Text& t : run.texts)
-                BiffWriter::put32(at + t.offset, t.index);
-        }
-    };
-    std::vector<PooledThread> helpers;
-    const std::size_t helperCount =
-        std::min(runs.size(), static_cast<std::size_t>(std::max(threads, 1))) - 1;
-    for (std::size_t t = 0; t < helperCount; ++t)
-        helpers.emplace_back(place);
-    place();
-    for (PooledThread& helper : helpers)
-        helper.join();
+    forEachOnThreads(runs.size(), threads, [&](std::size_t i) {
+        const RowRun& run = runs[i];
+        char* at = base + starts[i];
+        std::memcpy(at, run.bytes.constData(), static_cast<std::size_t>(run.bytes.size()));
+        for (const RowRun::Text& t : run.texts)
+            BiffWriter::put32(at + t.offset, t.index);
+    });
 }
 
 // The records of rows 1 .. rows, formed on up to threads threads; the shared strings are
