@@ -14,7 +14,6 @@
 #include "engine/RunEvents.h"
 #include "engine/clsPELGRO.h"
 #include "ProgressLine.h"
-#include "SettingsOverlay.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"
 
@@ -35,11 +34,13 @@ void printOut(const QString& text)
     std::fflush(stdout);
 }
 
-bool prepareSettings(SettingsOverlay& overlay)
+// A command-line run works on a private copy of the user's settings, so that its options
+// change nothing that the desktop program or the next run sees.
+bool prepareSettings(basSettings::PrivateCopy& copy)
 {
-    QString error;
-    if (!overlay.activate(&error)) {
-        CliPrompts::printMessage(QStringLiteral("pelgro-cli: ") + error);
+    if (!copy.take()) {
+        CliPrompts::printMessage(QStringLiteral("pelgro-cli: cannot read the settings file \"%1\"")
+                                     .arg(basSettings::SettingsFilePath()));
         return false;
     }
     return true;
@@ -54,10 +55,9 @@ void openLog()
     }
 }
 
-int reportUnexpected(const AppError& e, const QString& procedure, const SettingsOverlay& overlay)
+int reportUnexpected(const AppError& e, const QString& procedure)
 {
-    const AppError named(e.number(), e.source(), overlay.userFacing(e.description()));
-    basFuncs::ReportError(named, procedure, QString(), true, true, mailOnError());
+    basFuncs::ReportError(e, procedure, QString(), true, true, mailOnError());
     return 1;
 }
 
@@ -65,8 +65,8 @@ int reportUnexpected(const AppError& e, const QString& procedure, const Settings
 
 int runCommand(const CliOptions& options)
 {
-    SettingsOverlay overlay;
-    if (!prepareSettings(overlay))
+    basSettings::PrivateCopy settings;
+    if (!prepareSettings(settings))
         return 1;
     openLog();
     ProgressLine::instance().setEnabled(!options.quiet);
@@ -86,14 +86,14 @@ int runCommand(const CliOptions& options)
         ProgressLine::instance().clear();
         if (e.isCancelled())
             return 1;
-        return reportUnexpected(e, QStringLiteral("Form1.MainRun"), overlay);
+        return reportUnexpected(e, QStringLiteral("Form1.MainRun"));
     }
 }
 
 int structureCommand(const CliOptions& options)
 {
-    SettingsOverlay overlay;
-    if (!prepareSettings(overlay))
+    basSettings::PrivateCopy settings;
+    if (!prepareSettings(settings))
         return 1;
     openLog();
     try {
@@ -122,7 +122,7 @@ int structureCommand(const CliOptions& options)
     } catch (const AppError& e) {
         if (e.isCancelled())
             return 1;
-        return reportUnexpected(e, QStringLiteral("pelgro-cli.structure"), overlay);
+        return reportUnexpected(e, QStringLiteral("pelgro-cli.structure"));
     }
 }
 

@@ -36,8 +36,7 @@ void saveStructure(const QString& key, const QString& value)
 
 Selection applyOverrides(const CliOptions& options)
 {
-    // The overrides go to the run's own copy of the settings, in one write.
-    basSettings::ChangeBatch batch;
+    // The overrides go to the run's own copy of the settings (runCommand).
     Selection selection;
     if (options.folder) {
         basSettings::SetProcessMode(basSettings::kFolderMode);
@@ -62,7 +61,6 @@ Selection applyOverrides(const CliOptions& options)
     }
     const QString chooserFolder = selection.folder;
     basSettings::SetChooserFolderProvider([chooserFolder] { return chooserFolder; });
-    batch.commit();
     return selection;
 }
 

@@ -298,8 +298,7 @@ TEST_F(DamagedSettings, AreReportedAndLeftAsTheyWere)
     EXPECT_EQ(fileBytes(settingsFile()), damaged);
 }
 
-// The run reads a private copy of the settings file; the report must still name the user's
-// own file, not the copy that is gone when the user looks for it.
+// The run reads a private copy of the settings; the report must name the user's own file.
 TEST_F(DamagedSettings, TheLogNamesTheUsersOwnFile)
 {
     const CliResult result = runFromSettings();

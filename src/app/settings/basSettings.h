@@ -31,24 +31,26 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
 void SaveSetting(const QString& section, const QString& key, const QString& value);
 void DeleteSetting(const QString& section, const QString& key);
 
-// While one of these lives on a thread, the store's calls on that thread share one open
-// file, and changes reach the disk together at commit() instead of one write each; reads
-// see the changes made so far. For a series of changes made at once, such as a command
-// line's settings. A batch destroyed without commit() still writes what it holds, but
-// cannot report a failure. Batches do not nest.
-class ChangeBatch {
+// While one lives, this process's settings are a copy in memory of the store as it stood
+// when the copy was taken: every call reads the copy and changes it, and nothing reaches the
+// file. A command-line run keeps its options there, so that it changes nothing the window or
+// a later run sees, and writes no file for them. A damaged file gives its error 75 at every
+// call, as the file itself would. Copies do not nest.
+class PrivateCopy {
 public:
-    ChangeBatch();
-    ~ChangeBatch();
-    ChangeBatch(const ChangeBatch&) = delete;
-    ChangeBatch& operator=(const ChangeBatch&) = delete;
-    // Writes the changes; error 75 when the file could not be written.
-    void commit();
+    PrivateCopy();
+    // Ends the copy: the calls read and write the file again.
+    ~PrivateCopy();
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+    // Takes the copy; false, with no copy taken, when the settings file exists but cannot
+    // be read.
+    bool take();
 
-    struct Open;
+    struct Values;
 
 private:
-    std::unique_ptr<Open> open_;
+    std::unique_ptr<Values> values_;
 };
 
 // "Main Section"/"Last Path", default the file system's root.

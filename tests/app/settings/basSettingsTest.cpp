@@ -157,38 +157,77 @@ TEST_F(SettingsTest, AReadOnlyStoreRaisesOnWriteButStillReads)
     EXPECT_EQ(GetOutputFile(), QStringLiteral("out.xls"));
 }
 
-TEST_F(SettingsTest, ABatchWritesItsChangesTogetherAndReadsThemMeanwhile)
+TEST_F(SettingsTest, APrivateCopyReadsTheFileAndKeepsItsChangesToItself)
 {
     SetOutputFile(QStringLiteral("before.xls"));
+    SetLaunchOutputFile(0);
+    // A hand-edited, unquoted list reads back as the file's own calls read it.
+    QSettings(storeFile(), QSettings::IniFormat)
+        .setValue(QStringLiteral("File Structure/Keys Columns"),
+                  QStringList{QStringLiteral("Well"), QStringLiteral("Plate")});
+    const QByteArray before = fileText();
     {
-        ChangeBatch batch;
+        PrivateCopy copy;
+        ASSERT_TRUE(copy.take());
+        EXPECT_EQ(GetOutputFile(), QStringLiteral("before.xls"));
+        EXPECT_EQ(GetSetting(kFileStructureSection, QStringLiteral("Keys Columns"), QString()),
+                  QStringLiteral("Well, Plate"));
         SetOutputFilePath(QStringLiteral("/runs/r1/all.xls"));
         SetProcessMode(kFilesMode);
-        // Seen by the calls of the batch, not yet in the file.
+        DeleteSetting(kMainSection, QStringLiteral("Launch Output File"));
         EXPECT_EQ(GetOutputFile(), QStringLiteral("all.xls"));
+        EXPECT_EQ(GetOutputPath(), QStringLiteral("/runs/r1/"));
         EXPECT_TRUE(IsFilesMode());
-        EXPECT_FALSE(fileText().contains("all.xls"));
-        batch.commit();
-        EXPECT_TRUE(fileText().contains("Output%20File=all.xls"));
-        EXPECT_TRUE(fileText().contains("Output%20Path=/runs/r1/"));
-    }
-    // A failed call inside a batch leaves it usable: the next call writes its own section.
-    {
-        ChangeBatch batch;
-        EXPECT_EQ(errorNumberOf([] { DeleteSetting(kMainSection, QStringLiteral("No Such Key")); }),
+        EXPECT_EQ(GetLaunchOutputFile(), 1);
+        EXPECT_EQ(errorNumberOf(
+                      [] { DeleteSetting(kMainSection, QStringLiteral("Launch Output File")); }),
                   ErrorNumber::InvalidCall);
-        SetOutputFile(QStringLiteral("after.xls"));
+        // Changes made to the file meanwhile are not seen either.
+        QSettings(storeFile(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Main Section/Output File"), QStringLiteral("elsewhere.xls"));
+        EXPECT_EQ(GetOutputFile(), QStringLiteral("all.xls"));
+        QSettings(storeFile(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Main Section/Output File"), QStringLiteral("before.xls"));
+        EXPECT_EQ(fileText(), before);
     }
-    EXPECT_TRUE(fileText().contains("Output%20File=after.xls"));
-    EXPECT_EQ(GetProcessMode(), kFilesMode);
+    EXPECT_EQ(GetOutputFile(), QStringLiteral("before.xls"));
+    EXPECT_EQ(GetLaunchOutputFile(), 0);
+    EXPECT_FALSE(IsFilesMode());
 }
 
-TEST_F(SettingsTest, ABatchOnAStoreThatCannotBeWrittenRaisesAtTheChange)
+TEST_F(SettingsTest, APrivateCopyOfNoFileStartsEmptyAndWritesNone)
 {
-    ASSERT_TRUE(servicestest::writeFile(home_.path() + QStringLiteral("/PELGRO"), "in the way"));
-    ChangeBatch batch;
-    EXPECT_EQ(errorNumberOf([] { SetOutputFile(QStringLiteral("out.xls")); }),
-              ErrorNumber::PathFileAccess);
+    {
+        PrivateCopy copy;
+        ASSERT_TRUE(copy.take());
+        EXPECT_EQ(GetOutputFileMethod(), kOutputByConstantName);
+        SetOutputFile(QStringLiteral("out.xls"));
+        EXPECT_EQ(GetOutputFile(), QStringLiteral("out.xls"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(storeFile()));
+    EXPECT_FALSE(QFileInfo::exists(home_.path() + QStringLiteral("/PELGRO")));
+}
+
+TEST_F(SettingsTest, APrivateCopyOfADamagedFileRaisesAtEveryCall)
+{
+    ASSERT_TRUE(QDir().mkpath(home_.path() + QStringLiteral("/PELGRO")));
+    ASSERT_TRUE(servicestest::writeFile(
+        storeFile(), QByteArray("[Main%20Section\n\xff\xfe\x00garbage=\"unterminated\n"
+                                "[File%20Structure]\nKeys%20Columns=@Invalid(\n",
+                                70)));
+    PrivateCopy copy;
+    ASSERT_TRUE(copy.take());
+    for (const auto& call : std::array<std::function<void()>, 3>{
+             [] { GetOutputFile(); }, [] { SetOutputFile(QStringLiteral("out.xls")); },
+             [] { DeleteSetting(kMainSection, QStringLiteral("Output File")); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), ErrorNumber::PathFileAccess);
+            EXPECT_TRUE(e.description().contains(storeFile())) << e.description().toStdString();
+        }
+    }
 }
 
 TEST_F(SettingsTest, OutputPathAlwaysEndsWithTheSeparator)
