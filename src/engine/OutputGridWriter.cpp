@@ -31,17 +31,20 @@ OutputGridWriter::~OutputGridWriter()
 
 // The writer is woken once two batches wait, not for each: a wake costs the engine's
 // thread a system call, and the writer, once awake, takes all that wait.
-void OutputGridWriter::post(Batch batch)
+std::vector<OutputGridWriter::Batch> OutputGridWriter::post(Batch batch)
 {
     bool wake = false;
+    std::vector<Batch> moved;
     {
         std::unique_lock<std::mutex> lock(mutex_);
         posterWake_.wait(lock, [&] { return queue_.size() < kMaxQueued; });
         queue_.push_back(std::move(batch));
         wake = !writing_ && queue_.size() >= 2;
+        moved.swap(moved_);
     }
     if (wake)
         writerWake_.notify_one();
+    return moved;
 }
 
 void OutputGridWriter::finish()
@@ -84,9 +87,14 @@ void OutputGridWriter::work()
                 failure = std::current_exception();
             }
         }
-        batches.clear();
+        for (Batch& batch : batches) {
+            batch.moves.clear();
+            batch.values.clear();
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            for (Batch& batch : batches)
+                moved_.push_back(std::move(batch));
             writing_ = false;
             if (failure && !failure_)
                 failure_ = failure;

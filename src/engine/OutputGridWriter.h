@@ -51,8 +51,11 @@ public:
     OutputGridWriter(const OutputGridWriter&) = delete;
     OutputGridWriter& operator=(const OutputGridWriter&) = delete;
 
-    // Queues a batch; waits while several are queued, so memory stays bounded.
-    void post(Batch batch);
+    // Queues a batch; waits while several are queued, so memory stays bounded. Returns the
+    // batches moved since the last call, their moves and values emptied but their cells
+    // still held: the cells were made on the thread that prepared them, which frees them
+    // fastest, and freeing them here would slow the writer to below the engine's pace.
+    std::vector<Batch> post(Batch batch);
     // Returns once every batch posted has been moved; rethrows what moving one raised.
     void finish();
 
@@ -64,6 +67,7 @@ private:
     std::condition_variable writerWake_;
     std::condition_variable posterWake_;
     std::deque<Batch> queue_;
+    std::vector<Batch> moved_;
     bool writing_ = false;
     bool finishing_ = false;
     bool stopping_ = false;

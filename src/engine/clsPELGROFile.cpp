@@ -160,7 +160,10 @@ Workbook* clsPELGRO::Impl::OpenSource(const QString& path)
 {
     sourceSerial = runFileIndex++;
     // A batch a failed workbook left points into cells already freed; it is never posted.
-    gridBatch = {};
+    // The room of its moves is kept.
+    gridBatch.moves.clear();
+    gridBatch.values.clear();
+    gridBatch.cells.reset();
     sourcePrepared.reset();
     sourceRows.reset();
     if (readAhead) {

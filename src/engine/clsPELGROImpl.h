@@ -91,7 +91,8 @@ struct clsPELGRO::Impl {
             outputCells.setCell(row, column, std::move(value));
         }
     }
-    // Hands the workbook's batch, with the cells it moves from, to gridWriter.
+    // Hands the workbook's batch, with the cells it moves from, to gridWriter, and the cells
+    // of batches it has moved to the read-ahead's workers to free.
     void PostOutputCells();
 
     // Work done before a workbook's rows are walked, by a read-ahead worker or here; the

@@ -3,8 +3,10 @@
 
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
+#include "app/spreadsheet/Workbook.h"
 #include "app/spreadsheet/Worksheet.h"
 #include "RowKeyText.h"
+#include "WorkbookReadAhead.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"
 
@@ -129,8 +131,15 @@ void clsPELGRO::Impl::PostOutputCells()
     if (!gridWriter)
         return;
     gridBatch.cells = std::move(sourcePrepared);
-    gridWriter->post(std::move(gridBatch));
+    std::vector<OutputGridWriter::Batch> moved = gridWriter->post(std::move(gridBatch));
     gridBatch = {};
+    for (OutputGridWriter::Batch& batch : moved) {
+        // Room the next workbook's moves can use without asking the allocator again.
+        if (batch.moves.capacity() > gridBatch.moves.capacity())
+            gridBatch.moves.swap(batch.moves);
+        if (readAhead && batch.cells)
+            readAhead->discard({nullptr, std::move(batch.cells)});
+    }
 }
 
 } // namespace pelgro

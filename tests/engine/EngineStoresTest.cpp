@@ -1,5 +1,7 @@
 // The stores a run fills: the index of its keys and the grid of its output rows, on the
 // run's thread or through the writer that moves the cells on its own.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/spreadsheet/Worksheet.h"
@@ -123,11 +125,14 @@ TEST(OutputGrid, RefusesWhatTheSheetRefuses)
 
 // Cells handed over in batches, some owned by the batch and some moved out of a prepared
 // workbook's cells, land as the same writes made in that order would leave them, however
-// many batches wait; a writer dropped before it has finished leaves nothing behind.
+// many batches wait; the batches come back, in order, with their cells for the caller to
+// free; a writer dropped before it has finished leaves nothing behind.
 TEST(OutputGridWriter, MovesTheCellsInTheOrderTheyWereHandedOver)
 {
     OutputGrid direct(2);
     OutputGrid written(2);
+    std::vector<const PreparedWorkbook*> posted;
+    std::vector<const PreparedWorkbook*> returned;
     {
         OutputGridWriter writer(written);
         for (int b = 0; b < 100; ++b) {
@@ -148,10 +153,18 @@ TEST(OutputGridWriter, MovesTheCellsInTheOrderTheyWereHandedOver)
                     batch.add(row, 1 + k, &cells[static_cast<std::size_t>(k)]);
                 }
             }
-            writer.post(std::move(batch));
+            posted.push_back(batch.cells.get());
+            for (const OutputGridWriter::Batch& moved : writer.post(std::move(batch))) {
+                EXPECT_TRUE(moved.moves.empty());
+                EXPECT_TRUE(moved.values.empty());
+                returned.push_back(moved.cells.get());
+            }
         }
         writer.finish();
     }
+    // A hundred posts with at most eight batches queued must have waited for the writer.
+    ASSERT_FALSE(returned.empty());
+    EXPECT_TRUE(std::equal(returned.begin(), returned.end(), posted.begin()));
     for (int row = 2; row < 27; ++row) {
         for (int column = 1; column <= 3; ++column)
             ASSERT_EQ(written.cell(row, column).toText(), direct.cell(row, column).toText())
