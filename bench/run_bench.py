@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Runs the benchmark table for one generated corpus (bench/run.sh builds and generates
-first): PELGRO's run, the parse floor and the peer scripts, each timed by GNU time (wall,
-user + system CPU, peak resident memory), repeated in interleaved rounds, the median shown.
+first): PELGRO's run, the parse floor and the peer scripts, each timed (wall, user + system
+CPU, peak resident memory), repeated in interleaved rounds, the median shown.
 Then every output is compared with PELGRO's --jobs 1 output.
 
 Usage: run_bench.py --build DIR --preset NAME [--runs N] [--jobs N] [--micro]
@@ -13,10 +13,10 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
-TIME = "/usr/bin/time"
 
 STRUCTURE = {
     "keys": ["Cell Plate #", "Cell Plate Wells ##"],
@@ -77,15 +77,19 @@ def warm_cache(folder):
 
 
 def run_once(tool, env, logdir, index):
+    """Wall time by the monotonic clock around the process (GNU time's is in hundredths,
+    too coarse for runs of a tenth of a second); CPU time and peak memory from the rusage
+    that wait4 gives, which covers the process and the children it waited for."""
     if tool.output and os.path.exists(tool.output):
         os.remove(tool.output)
-    timing = os.path.join(logdir, "time.txt")
     stem = os.path.join(logdir, "%s.%d" % (tool.slug, index))
     with open(stem + ".out", "w") as out, open(stem + ".err", "w") as err:
-        rc = subprocess.call([TIME, "-f", "%e %U %S %M", "-o", timing] + tool.argv,
-                             stdout=out, stderr=err, env=env, stdin=subprocess.DEVNULL)
-    with open(timing) as f:
-        last = f.read().strip().splitlines()[-1]
+        start = time.perf_counter()
+        process = subprocess.Popen(tool.argv, stdout=out, stderr=err, env=env,
+                                   stdin=subprocess.DEVNULL)
+        _, status, usage = os.wait4(process.pid, 0)
+        wall = time.perf_counter() - start
+        process.returncode = rc = os.waitstatus_to_exitcode(status)
     with open(stem + ".out") as f:
         tool.stdout = f.read().strip()
     if rc != 0:
@@ -93,8 +97,7 @@ def run_once(tool, env, logdir, index):
             lines = [l for l in f.read().splitlines() if l.strip()]
         tool.failure = "FAILED (exit %d): %s" % (rc, lines[-1][:80] if lines else "no message")
         return
-    wall, user, system, peak = last.split()
-    tool.samples.append((float(wall), float(user) + float(system), int(peak)))
+    tool.samples.append((wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss))
 
 
 def median(values):
@@ -252,7 +255,7 @@ def main():
         r1 = "" if xlsx else "%.2f" % (j1 / wall)
         rn = "" if xlsx else "%.2f" % (jn / wall)
         note = t.failure or t.check
-        print("%-34s %8.2f %8.2f %9.1f %9s %9s  %s" % (t.name, wall, cpu, peak, r1, rn, note))
+        print("%-34s %8.3f %8.2f %9.1f %9s %9s  %s" % (t.name, wall, cpu, peak, r1, rn, note))
     print()
     print("j1/this, j%d/this: PELGRO's wall time (--jobs 1, --jobs %d) divided by the row's;"
           % (jobs, jobs))

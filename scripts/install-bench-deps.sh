@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that only the benchmarks need (bench/run.sh): the peer
-# scripts' Python libraries, GNU time for wall/CPU/peak-memory figures, Google Benchmark.
+# scripts' Python libraries, GNU time (scripts/soak.sh), Google Benchmark.
 # Idempotent: packages already installed are skipped, so a second run does nothing.
 set -euo pipefail
 
