@@ -14,8 +14,9 @@ WorkbookReadAhead::WorkbookReadAhead(QStringList paths, int jobs, Prepare prepar
     , prepare_(std::move(prepare))
 {
     const int workers = std::min(std::max(jobs, 1), static_cast<int>(paths_.size()));
+    discarded_.resize(static_cast<std::size_t>(workers));
     for (int i = 0; i < workers; ++i)
-        workers_.emplace_back([this] { work(); });
+        workers_.emplace_back([this, i] { work(i); });
 }
 
 WorkbookReadAhead::~WorkbookReadAhead()
@@ -62,43 +63,46 @@ WorkbookReadAhead::Taken WorkbookReadAhead::take(int index)
     return std::move(result.taken);
 }
 
-// While files remain to be read, the worker that the next take wakes frees what was
-// discarded before it reads on, so a discard costs no wake-up of its own.
+// No worker is woken for it: each frees its own at its next wake, before it reads on, and at
+// the end. What waits so is bounded: a worker that sleeps reads nothing more, so what it
+// still has to free is part of what it read before.
 void WorkbookReadAhead::discard(Taken done)
 {
-    bool wake = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        discarded_.push_back(std::move(done));
-        wake = nextToRead_ >= paths_.size();
-    }
-    if (wake)
-        workerWake_.notify_one();
+    const auto reader = static_cast<std::size_t>(done.reader);
+    if (done.reader < 0 || reader >= discarded_.size())
+        return; // done goes here
+    std::lock_guard<std::mutex> lock(mutex_);
+    discarded_[reader].push_back(std::move(done));
 }
 
-void WorkbookReadAhead::work()
+void WorkbookReadAhead::work(int worker)
 {
+    std::vector<Taken>& mine = discarded_[static_cast<std::size_t>(worker)];
     for (;;) {
         std::vector<Taken> toFree;
         int index = -1;
+        bool stopping = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            workerWake_.wait(lock, [&] { return stopping_ || !discarded_.empty() || canRead(); });
-            if (stopping_)
-                return;
-            if (!discarded_.empty())
-                toFree.swap(discarded_);
-            else
+            workerWake_.wait(lock, [&] { return stopping_ || !mine.empty() || canRead(); });
+            stopping = stopping_;
+            if (!mine.empty())
+                toFree.swap(mine);
+            else if (!stopping)
                 index = nextToRead_++;
         }
+        toFree.clear(); // outside the lock
+        if (stopping)
+            return;
         if (index < 0)
-            continue; // toFree goes here, outside the lock
+            continue;
         Result result;
         try {
             result.taken.workbook = readWorkbookFile(paths_[index]);
         } catch (...) {
             result.error = std::current_exception();
         }
+        result.taken.reader = worker;
         if (result.taken.workbook && prepare_) {
             try {
                 result.taken.prepared = prepare_(*result.taken.workbook);

@@ -31,6 +31,7 @@ public:
     struct Taken {
         std::unique_ptr<Workbook> workbook;
         std::unique_ptr<PreparedWorkbook> prepared; // null when prepare gave none
+        int reader = -1;                            // the worker that read it
     };
 
     WorkbookReadAhead(QStringList paths, int jobs, Prepare prepare = {});
@@ -42,9 +43,12 @@ public:
     // of the paths given) with what was prepared of it, or the error reading it raised.
     Taken take(int index);
 
-    // Hands back a workbook the engine is done with, so that a worker frees it: freeing
-    // thousands of cells is work the engine's thread need not wait for. What no worker has
-    // freed yet when the object is destroyed is freed there.
+    // Hands back a workbook the engine is done with, or the cells prepared of it, so that
+    // the worker that read it frees them: freeing thousands of cells is work the engine's
+    // thread need not wait for, and memory freed by another thread than the one that took
+    // it costs both threads a lock of the allocator's. The worker frees them when it next
+    // wakes, or when the object is destroyed, before it ends. What no worker read is freed
+    // here and now.
     void discard(Taken done);
 
 private:
@@ -53,7 +57,7 @@ private:
         std::exception_ptr error;
     };
 
-    void work();
+    void work(int worker);
     bool canRead() const;
 
     const QStringList paths_;
@@ -74,7 +78,7 @@ private:
     int awaited_ = -1; // the index the taker is waiting for, -1 while it is not waiting
     bool stopping_ = false;
     std::map<int, Result> ready_;
-    std::vector<Taken> discarded_;
+    std::vector<std::vector<Taken>> discarded_; // by the worker that frees them
     std::vector<PooledThread> workers_;
 };
 

@@ -170,6 +170,7 @@ Workbook* clsPELGRO::Impl::OpenSource(const QString& path)
         WorkbookReadAhead::Taken taken = readAhead->take(sourceSerial);
         sourceBook = std::move(taken.workbook);
         sourcePrepared = std::move(taken.prepared);
+        sourceReader = taken.reader;
     } else {
         sourceBook = readWorkbookFile(path);
     }
@@ -182,7 +183,7 @@ void clsPELGRO::Impl::CloseSource()
     mwsSource = nullptr;
     sourceRows.reset();
     if (readAhead) {
-        readAhead->discard({std::move(sourceBook), std::move(sourcePrepared)});
+        readAhead->discard({std::move(sourceBook), std::move(sourcePrepared), sourceReader});
     } else {
         sourceBook.reset();
         sourcePrepared.reset();

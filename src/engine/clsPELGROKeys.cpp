@@ -131,6 +131,7 @@ void clsPELGRO::Impl::PostOutputCells()
     if (!gridWriter)
         return;
     gridBatch.cells = std::move(sourcePrepared);
+    gridBatch.cellsReader = sourceReader;
     std::vector<OutputGridWriter::Batch> moved = gridWriter->post(std::move(gridBatch));
     gridBatch = {};
     for (OutputGridWriter::Batch& batch : moved) {
@@ -138,7 +139,7 @@ void clsPELGRO::Impl::PostOutputCells()
         if (batch.moves.capacity() > gridBatch.moves.capacity())
             gridBatch.moves.swap(batch.moves);
         if (readAhead && batch.cells)
-            readAhead->discard({nullptr, std::move(batch.cells)});
+            readAhead->discard({nullptr, std::move(batch.cells), batch.cellsReader});
     }
 }
 
