@@ -52,9 +52,11 @@ WorkbookReadAhead::Taken WorkbookReadAhead::take(int index)
         nextToTake_ = index + 1;
         // With few read ahead a worker is woken whatever the room, so the run never waits on
         // workers left asleep.
-        room = canRead()
-               && (nextToTake_ + window_ - nextToRead_ >= wakeRoom_
-                   || static_cast<int>(ready_.size()) < wakeRoom_);
+        room = canRead() && sleeping_ > 0 && !wakePending_ &&
+               (nextToTake_ + window_ - nextToRead_ >= wakeRoom_ ||
+                static_cast<int>(ready_.size()) < wakeRoom_);
+        if (room)
+            wakePending_ = true;
     }
     if (room)
         workerWake_.notify_one();
@@ -82,15 +84,30 @@ void WorkbookReadAhead::work(int worker)
         std::vector<Taken> toFree;
         int index = -1;
         bool stopping = false;
+        bool passOn = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            workerWake_.wait(lock, [&] { return stopping_ || !mine.empty() || canRead(); });
+            while (!stopping_ && mine.empty() && !canRead()) {
+                ++sleeping_;
+                workerWake_.wait(lock);
+                --sleeping_;
+                wakePending_ = false;
+            }
             stopping = stopping_;
-            if (!mine.empty())
+            if (!mine.empty()) {
                 toFree.swap(mine);
-            else if (!stopping)
+            } else if (!stopping) {
                 index = nextToRead_++;
+                // More room than this read fills: the next worker is woken from here, so the
+                // engine's thread need not.
+                passOn = canRead() && sleeping_ > 0 && !wakePending_ &&
+                         nextToTake_ + window_ - nextToRead_ >= wakeRoom_;
+                if (passOn)
+                    wakePending_ = true;
+            }
         }
+        if (passOn)
+            workerWake_.notify_one();
         toFree.clear(); // outside the lock
         if (stopping)
             return;

@@ -64,8 +64,10 @@ private:
     const int window_;
     // Taking a workbook wakes a worker once this much room has opened, or while fewer than
     // this many are read ahead: a woken worker reads on while there is room, so workers are
-    // woken a fraction as often as workbooks are taken. Each wake costs the engine's thread a
-    // system call and the woken processor an interrupt.
+    // woken a fraction as often as workbooks are taken. Each wake costs the waking thread a
+    // system call and, on a virtual machine, tens of microseconds of sending the woken
+    // processor an interrupt: the engine's thread wakes one worker at a time, and a woken
+    // worker that leaves room behind it wakes the next.
     const int wakeRoom_;
     const Prepare prepare_;
     std::mutex mutex_;
@@ -77,6 +79,8 @@ private:
     int nextToTake_ = 0;
     int awaited_ = -1; // the index the taker is waiting for, -1 while it is not waiting
     bool stopping_ = false;
+    int sleeping_ = 0;         // workers waiting on workerWake_
+    bool wakePending_ = false; // a worker has been woken and has not yet run: none more is
     std::map<int, Result> ready_;
     std::vector<std::vector<Taken>> discarded_; // by the worker that frees them
     std::vector<PooledThread> workers_;
