@@ -10,6 +10,9 @@ namespace {
 
 // Batches queued at most before post() waits for the writer.
 constexpr std::size_t kMaxQueued = 8;
+// Batches queued before the writer is woken: half of what may queue, so the engine's thread
+// seldom waits for it.
+constexpr std::size_t kWakeAt = 4;
 
 } // namespace
 
@@ -29,7 +32,7 @@ OutputGridWriter::~OutputGridWriter()
     thread_.join();
 }
 
-// The writer is woken once two batches wait, not for each: a wake costs the engine's
+// The writer is woken once several batches wait, not for each: a wake costs the engine's
 // thread a system call, and the writer, once awake, takes all that wait.
 std::vector<OutputGridWriter::Batch> OutputGridWriter::post(Batch batch)
 {
@@ -39,7 +42,7 @@ std::vector<OutputGridWriter::Batch> OutputGridWriter::post(Batch batch)
         std::unique_lock<std::mutex> lock(mutex_);
         posterWake_.wait(lock, [&] { return queue_.size() < kMaxQueued; });
         queue_.push_back(std::move(batch));
-        wake = !writing_ && queue_.size() >= 2;
+        wake = !writing_ && queue_.size() >= kWakeAt;
         moved.swap(moved_);
     }
     if (wake)
@@ -66,7 +69,7 @@ void OutputGridWriter::work()
         {
             std::unique_lock<std::mutex> lock(mutex_);
             writerWake_.wait(lock, [&] {
-                return stopping_ || queue_.size() >= 2 || (finishing_ && !queue_.empty());
+                return stopping_ || queue_.size() >= kWakeAt || (finishing_ && !queue_.empty());
             });
             if (stopping_)
                 return;
