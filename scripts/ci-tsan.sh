@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CI's race check: builds pelgro-cli with ThreadSanitizer in build-tsan/ and runs it over a
 # generated screen of 24 workbooks with several jobs, saving .xlsx and .xls, so that the
-# read-ahead workers, the output grid's writer and the save's threads all run together.
+# read-ahead workers, the key stage, the output grid's writer and the save's threads all
+# run together.
 # Any report fails the check.
 #
 # The test suites do not run under it: they start helper processes (QProcess) to write
@@ -27,7 +28,7 @@ printf '[Main%%20Section]\nSend%%20Email%%20on%%20Error=0\n' >"$work/config/PELG
 
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
 export G_SLICE=always-malloc
-for jobs in 3 8; do
+for jobs in 3 8 12; do
   for output in out.xlsx out.xls; do
     echo "pelgro-cli under ThreadSanitizer: --jobs $jobs, $output"
     XDG_CONFIG_HOME="$work/config" "$root/$build/bin/pelgro-cli" run --folder "$work/screen" \

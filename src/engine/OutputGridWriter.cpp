@@ -9,9 +9,9 @@ namespace pelgro {
 namespace {
 
 // Batches queued at most before post() waits for the writer.
-constexpr std::size_t kMaxQueued = 8;
-// Batches queued before the writer is woken: half of what may queue, so the engine's thread
-// seldom waits for it.
+constexpr std::size_t kMaxQueued = 16;
+// Batches queued before the writer is woken; room for several times as many, so that the
+// engine's thread seldom waits for the writer, which goes at about the engine's pace.
 constexpr std::size_t kWakeAt = 4;
 
 } // namespace

@@ -30,6 +30,17 @@ WorkbookReadAhead::~WorkbookReadAhead()
         worker.join();
 }
 
+void WorkbookReadAhead::abandon()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        abandoned_ = true;
+    }
+    workerWake_.notify_all();
+    takerWake_.notify_all();
+}
+
 bool WorkbookReadAhead::canRead() const
 {
     return nextToRead_ < paths_.size() && nextToRead_ < nextToTake_ + window_;
@@ -41,11 +52,13 @@ WorkbookReadAhead::Taken WorkbookReadAhead::take(int index)
     bool room = false;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (ready_.count(index) == 0) {
+        if (ready_.count(index) == 0 && !abandoned_) {
             awaited_ = index;
-            takerWake_.wait(lock, [&] { return ready_.count(index) != 0; });
+            takerWake_.wait(lock, [&] { return ready_.count(index) != 0 || abandoned_; });
             awaited_ = -1;
         }
+        if (abandoned_)
+            throw Abandoned();
         auto it = ready_.find(index);
         result = std::move(it->second);
         ready_.erase(it);

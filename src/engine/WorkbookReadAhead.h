@@ -41,7 +41,15 @@ public:
 
     // The workbook read from paths[index] (indexes are taken in increasing order, each one
     // of the paths given) with what was prepared of it, or the error reading it raised.
+    // Throws Abandoned once abandon() has been called.
     Taken take(int index);
+
+    // Stops the reads still to come and makes a take() waiting, or still to come, throw
+    // Abandoned: for a taker on another thread that is itself being stopped.
+    struct Abandoned : std::exception {
+        const char* what() const noexcept override { return "the read-ahead was abandoned"; }
+    };
+    void abandon();
 
     // Hands back a workbook the engine is done with, or the cells prepared of it, so that
     // the worker that read it frees them: freeing thousands of cells is work the engine's
@@ -79,6 +87,7 @@ private:
     int nextToTake_ = 0;
     int awaited_ = -1; // the index the taker is waiting for, -1 while it is not waiting
     bool stopping_ = false;
+    bool abandoned_ = false;
     int sleeping_ = 0;         // workers waiting on workerWake_
     bool wakePending_ = false; // a worker has been woken and has not yet run: none more is
     std::map<int, Result> ready_;

@@ -14,6 +14,7 @@
 #include "app/spreadsheet/WorkbookHelpers.h"
 #include "clsPELGROImpl.h"
 #include "RunEvents.h"
+#include "RowKeyStage.h"
 #include "WorkbookReadAhead.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"
@@ -51,6 +52,7 @@ clsPELGRO::Impl::~Impl()
 {
     // Whatever a failed run left open is discarded unsaved.
     try {
+        StopReadAhead();
         gridWriter.reset();
         gridBatch = {};
         moStructure.reset();
@@ -115,7 +117,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
                 ProcessFileList(lists[i]);
             }
         }
-        readAhead.reset();
+        StopReadAhead();
         FillOutputSheet();
         // The replication columns close up once, over the whole run: closing them up per
         // list would move a column that a later list still writes to by number.
@@ -123,7 +125,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         AppendIdColumns();
         SaveOutput();
     } catch (const AppError& e) {
-        readAhead.reset();
+        StopReadAhead();
         // A stopped run keeps what its writer has still to move; any other end drops it.
         if (e.isStopConfirmed()) {
             try {
@@ -146,7 +148,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         mbRunning = false;
         raiseCancelled();
     } catch (const std::exception& e) {
-        readAhead.reset();
+        StopReadAhead();
         gridWriter.reset();
         basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
                               mailOnError());
@@ -205,13 +207,25 @@ void clsPELGRO::Impl::StartReadAhead(const std::vector<QStringList>& lists)
     const RunColumns columns{keyColumns, outputColumns, dataColumn, mdicKeyRows.compareMode()};
     // The engine's own thread is one of the jobs, and the one the run waits on: with a
     // worker for every processor it would have to share one. From three jobs on, another
-    // moves the output's cells (OutputGridWriter).
+    // moves the output's cells (OutputGridWriter). From ten on, another files the keys
+    // (RowKeyStage): it takes a processor from the reading, which pays only while enough
+    // workers are left to keep ahead of the engine.
     const bool writer = readAheadJobs >= 3;
+    const bool filer = readAheadJobs >= 10;
     if (writer)
         gridWriter = std::make_unique<OutputGridWriter>(outputCells);
+    const int count = static_cast<int>(all.size());
     readAhead = std::make_unique<WorkbookReadAhead>(
-        all, readAheadJobs - (writer ? 2 : 1),
+        std::move(all), readAheadJobs - 1 - (writer ? 1 : 0) - (filer ? 1 : 0),
         [columns](const Workbook& workbook) { return PrepareWorkbook(workbook, columns); });
+    if (filer)
+        keyStage = std::make_unique<RowKeyStage>(*readAhead, count, mdicKeyRows, mlNextRow);
+}
+
+void clsPELGRO::Impl::StopReadAhead()
+{
+    keyStage.reset();
+    readAhead.reset();
 }
 
 void clsPELGRO::Impl::SaveOutput()

@@ -13,6 +13,7 @@
 #include "app/spreadsheet/WorkbookHelpers.h"
 #include "RunEvents.h"
 #include "structure/clsStructure.h"
+#include "RowKeyStage.h"
 #include "WorkbookReadAhead.h"
 #include "support/AppError.h"
 #include "support/Prefetch.h"
@@ -82,7 +83,19 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
     const std::int32_t firstRow =
         sourcePrepared ? sourcePrepared->firstRow : basFuncs::GetHeaderRow(*mwbSource) + 1;
     const std::int16_t replication = GetReplicationNum(mwbSource->name());
-    if (PreparedRows* rows = SourceRows(firstRow)) {
+    if (PreparedRows* rows = SourceRows(firstRow); rows && rows->keyedAhead) {
+        // The keys were filed ahead, in this order: what is left is the rows' values and the
+        // output cells of their new keys, in the same order of checks as ProcessRow's.
+        const size_t rowCount = rows->keys.size();
+        for (size_t i = 0; i < rowCount; ++i) {
+            const auto row = firstRow + static_cast<std::int32_t>(i);
+            const KeyedRow& keyed = rows->keyed[i];
+            if (keyed.repeated)
+                RaiseDuplicateKey(row);
+            PlaceRow(keyed.outputRow, keyed.added, row, replication, rows->cellsOf(i));
+        }
+        return;
+    } else if (rows) {
         // Each row's key lands somewhere else in mdicKeyRows and the output, which outgrow
         // the cache. What a row will read is asked for in stages some rows ahead, each stage
         // reading what the one before fetched: the key's bucket, then its entry (and the row's
@@ -142,10 +155,22 @@ void clsPELGRO::Impl::ProcessRow(QStringView folded, std::size_t hash, std::int3
                                  std::int16_t replication, Value* prepared)
 {
     const KeyEntry entry = CheckKeyInFile(folded, hash, row);
-    StoreReplicationValue(entry, row, replication, prepared);
-    if (!entry.added)
+    PlaceRow(mdicKeyRows.entry(entry.index).row, entry.added, row, replication, prepared);
+}
+
+void clsPELGRO::Impl::PlaceRow(std::int32_t outputRow, bool added, std::int32_t row,
+                               std::int16_t replication, Value* prepared)
+{
+    StoreReplicationValue(outputRow, added, row, replication, prepared);
+    if (!added)
         return;
-    const std::int32_t outputRow = mdicKeyRows.entry(entry.index).row;
+    // Keys filed ahead took their rows from a count of their own, which must be this one.
+    if (outputRow != mlNextRow)
+        throw AppError(ErrorNumber::InvalidCall, QStringLiteral("clsPELGRO"),
+                       QStringLiteral("The key of row %1 was given output row %2 instead of %3.")
+                           .arg(row)
+                           .arg(outputRow)
+                           .arg(mlNextRow));
     for (int k = 0; k < outputColumns.size(); ++k) {
         const std::int16_t position = outputPositions[static_cast<size_t>(k)];
         if (prepared && position > 0)
@@ -167,7 +192,8 @@ Workbook* clsPELGRO::Impl::OpenSource(const QString& path)
     sourcePrepared.reset();
     sourceRows.reset();
     if (readAhead) {
-        WorkbookReadAhead::Taken taken = readAhead->take(sourceSerial);
+        WorkbookReadAhead::Taken taken =
+            keyStage ? keyStage->take(sourceSerial) : readAhead->take(sourceSerial);
         sourceBook = std::move(taken.workbook);
         sourcePrepared = std::move(taken.prepared);
         sourceReader = taken.reader;

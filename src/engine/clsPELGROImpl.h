@@ -28,6 +28,7 @@ class SpreadsheetApp;
 class Workbook;
 class clsStructure;
 class WorkbookReadAhead;
+class RowKeyStage;
 
 // The state of one run and the operations that share it. Field names follow the engine's
 // established names; see clsPELGRO.h for the public contract.
@@ -41,6 +42,9 @@ struct clsPELGRO::Impl {
     void ProcessFileList(const QStringList& files);
     void SaveOutput();
     void StartReadAhead(const std::vector<QStringList>& lists);
+    // Ends the read-ahead and the key stage, so that the engine's thread alone holds
+    // mdicKeyRows again.
+    void StopReadAhead();
     Workbook* OpenSource(const QString& path);
 
     // One workbook.
@@ -50,6 +54,10 @@ struct clsPELGRO::Impl {
     // cells as PreparedRows holds them, to be moved from, or nullptr to read them from the sheet.
     void ProcessRow(QStringView folded, std::size_t hash, std::int32_t row,
                     std::int16_t replication, Value* prepared);
+    // The rest of a row once its key is filed: its value and, for a key new to the run, its
+    // output cells, at outputRow.
+    void PlaceRow(std::int32_t outputRow, bool added, std::int32_t row, std::int16_t replication,
+                  Value* prepared);
     // The data end at the first row whose column A is empty or only spaces.
     static bool DataEndsAt(const Worksheet& sheet, std::int32_t row);
 
@@ -67,8 +75,9 @@ struct clsPELGRO::Impl {
     };
     // folded is the row's compare key as mdicKeyRows compares it, hash its hashFoldedKey.
     KeyEntry CheckKeyInFile(QStringView folded, std::size_t hash, std::int32_t row);
-    void StoreReplicationValue(const KeyEntry& key, std::int32_t row, std::int16_t replication,
-                               Value* prepared);
+    [[noreturn]] void RaiseDuplicateKey(std::int32_t row);
+    void StoreReplicationValue(std::int32_t outputRow, bool added, std::int32_t row,
+                               std::int16_t replication, Value* prepared);
     bool MarkedBlank(std::int32_t row, int column) const;
     // Stores a cell of the output below its header: into the grid, or, while gridWriter
     // moves the cells, into the workbook's batch, checked here as the grid would check it.
@@ -170,6 +179,9 @@ struct clsPELGRO::Impl {
     int sourceRepColumn = 0; // the replication column of the workbook, once its first row asked
     int readAheadJobs = 0;
     std::unique_ptr<WorkbookReadAhead> readAhead;
+    // With ten jobs or more, the thread that files the keys of prepared workbooks ahead of
+    // the engine. Declared after readAhead, which it takes from, so it stops first.
+    std::unique_ptr<RowKeyStage> keyStage;
     int runFileIndex = 0; // position of the workbook being opened among all of the run
     // The input workbook is held here rather than by mxlApp, so that the read-ahead can
     // free it on a worker once it is done with.

@@ -51,17 +51,21 @@ clsPELGRO::Impl::KeyEntry clsPELGRO::Impl::CheckKeyInFile(QStringView folded, st
     if (added)
         return {index, true};
     int& lastSource = mdicKeyRows.entry(index).lastSource;
-    if (lastSource == sourceSerial) {
-        basGeneral::ShowMessageBox(QStringLiteral("Duplicate key in file \r\n'") + SourceFileText()
-                                       + QStringLiteral("'\r\n\r\nKey name:   ") + BuildRowKey(row),
-                                   {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
-        raiseCancelled();
-    }
+    if (lastSource == sourceSerial)
+        RaiseDuplicateKey(row);
     lastSource = sourceSerial;
     return {index, false};
 }
 
-void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t row,
+void clsPELGRO::Impl::RaiseDuplicateKey(std::int32_t row)
+{
+    basGeneral::ShowMessageBox(QStringLiteral("Duplicate key in file \r\n'") + SourceFileText() +
+                                   QStringLiteral("'\r\n\r\nKey name:   ") + BuildRowKey(row),
+                               {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+    raiseCancelled();
+}
+
+void clsPELGRO::Impl::StoreReplicationValue(std::int32_t outputRow, bool added, std::int32_t row,
                                             std::int16_t replication, Value* prepared)
 {
     // Letters run from "A" for 1 up to character 255; beyond it no header can be formed.
@@ -80,9 +84,8 @@ void clsPELGRO::Impl::StoreReplicationValue(const KeyEntry& key, std::int32_t ro
         sourceRepColumn = mdicRepColumns.item(letter);
     }
     const int column = sourceRepColumn;
-    const std::int32_t outputRow = mdicKeyRows.entry(key.index).row;
     // A key the row has just added has a new output row, with nothing in it yet.
-    if (!key.added && !MarkedBlank(outputRow, column)) {
+    if (!added && !MarkedBlank(outputRow, column)) {
         basGeneral::ShowMessageBox(
             QStringLiteral("The same key, with the same replication number was found in different ")
                 + QStringLiteral("files, and data would be overwritten. Please check that all key fields are ")

@@ -70,7 +70,8 @@ protected:
     void expectSameForAnyJobs()
     {
         const RunRecord serial = record(0);
-        for (int n : {2, 8}) {
+        // 12 jobs and more file the keys on a thread of their own.
+        for (int n : {2, 8, 12}) {
             SCOPED_TRACE(n);
             const RunRecord parallel = record(n);
             EXPECT_EQ(parallel.finished, serial.finished);
@@ -111,12 +112,34 @@ TEST_F(EngineReadAhead, AStopIsTheSame)
     auto answerStop = [&] { prompts->answers = {QStringLiteral("Yes, Stop.")}; prompts->eventTurns = 0; };
     answerStop();
     const RunRecord serial = record(0);
-    answerStop();
-    const RunRecord parallel = record(8);
     EXPECT_TRUE(serial.finished);
-    EXPECT_EQ(parallel.output, serial.output);
-    EXPECT_EQ(parallel.prompts, serial.prompts);
     EXPECT_EQ(serial.processed, 4);
+    for (int n : {8, 12}) {
+        SCOPED_TRACE(n);
+        answerStop();
+        const RunRecord parallel = record(n);
+        EXPECT_EQ(parallel.output, serial.output);
+        EXPECT_EQ(parallel.prompts, serial.prompts);
+        EXPECT_EQ(parallel.processed, serial.processed);
+    }
+}
+
+// A workbook without a key column has no rows worked out ahead: from it on the engine files
+// the keys itself, after the workbooks whose keys were filed ahead of it.
+TEST_F(EngineReadAhead, AWorkbookWithoutAKeyColumnHandsTheKeysBackToTheEngine)
+{
+    const QStringList lacksWell = {QStringLiteral("Plate"), QStringLiteral("Compound ID"),
+                                   QStringLiteral("Delta OD")};
+    std::vector<Row> rows;
+    for (int w = 0; w < 20; ++w)
+        rows.push_back({1000 + w, QStringLiteral("c"), 500 + w});
+    writeWorkbook(screenFile(2, 2), {dataSheet(lacksWell, rows)});
+    writeWorkbooks(pending);
+    pending.clear();
+    expectSameForAnyJobs();
+    const RunRecord serial = record(0);
+    EXPECT_TRUE(serial.finished);
+    EXPECT_EQ(serial.output.size(), 101u); // its 20 keys are new to the run
 }
 
 // Workbooks whose rows cannot be worked out ahead, and the checks that stop a run: each is
