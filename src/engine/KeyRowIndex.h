@@ -58,6 +58,30 @@ public:
         prefetch(withText ? static_cast<const void*>(record.text)
                           : static_cast<const void*>(&record));
     }
+    // The three hints at once, for lookup i of count whose hashes hashAt(j) gives, each stage
+    // reading what the one before fetched: the bucket of lookup i + kBucketAhead, the record
+    // of i + kEntryAhead, the text of i + kTextAhead. Returns the record hinted for that last
+    // one, or -1.
+    static constexpr std::size_t kBucketAhead = 16;
+    static constexpr std::size_t kEntryAhead = 8;
+    static constexpr std::size_t kTextAhead = 4;
+    template <typename HashAt>
+    int prefetchStream(std::size_t i, std::size_t count, const HashAt& hashAt) const
+    {
+        if (i + kBucketAhead < count)
+            prefetchBucket(hashAt(i + kBucketAhead));
+        if (i + kEntryAhead < count) {
+            if (const int entry = hintedEntry(hashAt(i + kEntryAhead)); entry >= 0)
+                prefetchEntry(entry, false);
+        }
+        if (i + kTextAhead < count) {
+            if (const int entry = hintedEntry(hashAt(i + kTextAhead)); entry >= 0) {
+                prefetchEntry(entry, true);
+                return entry;
+            }
+        }
+        return -1;
+    }
 
 private:
     struct Bucket {

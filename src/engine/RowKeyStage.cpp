@@ -4,7 +4,6 @@
 
 #include "PreparedWorkbook.h"
 #include "app/spreadsheet/Workbook.h"
-#include "support/Prefetch.h"
 
 namespace pelgro {
 
@@ -106,27 +105,15 @@ void RowKeyStage::work()
     }
 }
 
-// The same filing as the engine's, row by row; what a row will read is asked for some rows
-// ahead in stages, each reading what the one before fetched: the key's bucket, then its
-// entry, then the entry's text.
+// The same filing as the engine's, row by row, with what a row will read asked for some
+// rows ahead.
 void RowKeyStage::fileKeys(PreparedRows& rows, int serial)
 {
-    constexpr std::size_t kBucketAhead = 16;
-    constexpr std::size_t kEntryAhead = 8;
-    constexpr std::size_t kTextAhead = 4;
     const std::size_t count = rows.keys.size();
+    const auto hashAt = [&rows](std::size_t j) { return rows.keys[j].hash; };
     rows.keyed.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kBucketAhead < count)
-            keys_.prefetchBucket(rows.keys[i + kBucketAhead].hash);
-        if (i + kEntryAhead < count) {
-            if (const int entry = keys_.hintedEntry(rows.keys[i + kEntryAhead].hash); entry >= 0)
-                keys_.prefetchEntry(entry, false);
-        }
-        if (i + kTextAhead < count) {
-            if (const int entry = keys_.hintedEntry(rows.keys[i + kTextAhead].hash); entry >= 0)
-                keys_.prefetchEntry(entry, true);
-        }
+        keys_.prefetchStream(i, count, hashAt);
         const RowKey& key = rows.keys[i];
         const auto [index, added] = keys_.findOrAdd(rows.folded(key), key.hash, {nextRow_, serial});
         KeyedRow& keyed = rows.keyed[i];

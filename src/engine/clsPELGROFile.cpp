@@ -97,41 +97,29 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
         return;
     } else if (rows) {
         // Each row's key lands somewhere else in mdicKeyRows and the output, which outgrow
-        // the cache. What a row will read is asked for in stages some rows ahead, each stage
-        // reading what the one before fetched: the key's bucket, then its entry (and the row's
-        // data cell), then the entry's text and, unless the writer owns the grid, its output
-        // cell. The cells a worker took along with the rows lie in another processor's cache:
-        // they are asked for early too.
-        constexpr size_t kBucketAhead = 16;
-        constexpr size_t kEntryAhead = 8;
-        constexpr size_t kTextAhead = 4;
+        // the cache. What a row will read is asked for in stages some rows ahead
+        // (prefetchStream): the key's bucket, then its entry (and the row's data cell), then
+        // the entry's text and, unless the writer owns the grid, its output cell. The cells
+        // a worker took along with the rows lie in another processor's cache: they are asked
+        // for early too.
         const size_t rowCount = rows->keys.size();
         const int column = static_cast<int>(outputColumns.size()) + replication;
         const bool gridIsOurs = !gridWriter;
+        const auto hashAt = [rows](size_t j) { return rows->keys[j].hash; };
         for (size_t i = 0; i < rowCount; ++i) {
-            if (i + kBucketAhead < rowCount) {
-                mdicKeyRows.prefetchBucket(rows->keys[i + kBucketAhead].hash);
-                if (const Value* cells = rows->cellsOf(i + kBucketAhead)) {
+            const int textAhead = mdicKeyRows.prefetchStream(i, rowCount, hashAt);
+            if (textAhead >= 0 && gridIsOurs)
+                outputCells.prefetch(mdicKeyRows.entry(textAhead).row, column);
+            if (const size_t ahead = i + KeyRowIndex::kBucketAhead; ahead < rowCount) {
+                if (const Value* cells = rows->cellsOf(ahead)) {
                     prefetch(cells);
                     prefetch(cells + rows->cellsPerRow - 1);
                 }
             }
-            if (i + kEntryAhead < rowCount) {
-                const int entry = mdicKeyRows.hintedEntry(rows->keys[i + kEntryAhead].hash);
-                if (entry >= 0)
-                    mdicKeyRows.prefetchEntry(entry, false);
-                if (dataPosition > 0 && rows->cells.empty())
-                    prefetch(&mwsSource->cell(firstRow + static_cast<std::int32_t>(i + kEntryAhead),
-                                              dataPosition));
-            }
-            if (i + kTextAhead < rowCount) {
-                const int entry = mdicKeyRows.hintedEntry(rows->keys[i + kTextAhead].hash);
-                if (entry >= 0) {
-                    mdicKeyRows.prefetchEntry(entry, true);
-                    if (gridIsOurs)
-                        outputCells.prefetch(mdicKeyRows.entry(entry).row, column);
-                }
-            }
+            if (const size_t ahead = i + KeyRowIndex::kEntryAhead;
+                ahead < rowCount && dataPosition > 0 && rows->cells.empty())
+                prefetch(
+                    &mwsSource->cell(firstRow + static_cast<std::int32_t>(ahead), dataPosition));
             const RowKey& key = rows->keys[i];
             ProcessRow(rows->folded(key), key.hash, firstRow + static_cast<std::int32_t>(i),
                        replication, rows->cellsOf(i));
