@@ -21,11 +21,7 @@ WorkbookReadAhead::WorkbookReadAhead(QStringList paths, int jobs, Prepare prepar
 
 WorkbookReadAhead::~WorkbookReadAhead()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    workerWake_.notify_all();
+    abandon();
     for (PooledThread& worker : workers_)
         worker.join();
 }
