@@ -1,5 +1,8 @@
 #include "CompoundFile.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -19,6 +22,8 @@
 namespace pelgro::biff {
 
 namespace {
+
+constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 
 // libgsf wants its types registered once per process; readers run on several threads.
 void initGsf()
@@ -151,12 +156,36 @@ WorkbookStream readWorkbookStream(const QByteArray& bytes)
 void writeCompoundFile(const QString& path, const std::vector<CompoundStream>& streams)
 {
     initGsf();
-    GError* rawError = nullptr;
-    GsfPtr<GsfOutput> sink(gsf_output_stdio_new(QFile::encodeName(path).constData(), &rawError));
-    ErrorPtr error(rawError);
-    if (!sink)
-        throwCause(QStringLiteral("the file cannot be created: %1.").arg(messageOf(error.get())));
-    writeStreams(sink.get(), streams);
+    // Our own stream with a large buffer: the library's would write the file in pieces of
+    // 4 KiB, a system call each, through a temporary file of its own that the caller
+    // already provides.
+    const QByteArray name = QFile::encodeName(path);
+    std::FILE* file = std::fopen(name.constData(), "wb");
+    if (!file)
+        throwCause(QStringLiteral("the file cannot be created: %1.")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    std::setvbuf(file, nullptr, _IOFBF, kWriteBuffer);
+    GsfPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(name.constData(), file, TRUE));
+    if (!sink) {
+        std::fclose(file);
+        throwCause(QStringLiteral("the file cannot be created."));
+    }
+    try {
+        writeStreams(sink.get(), streams);
+    } catch (...) {
+        // Closing the output flushes the stream, which must still be open then.
+        sink.reset();
+        std::fclose(file);
+        throw;
+    }
+    sink.reset();
+    // The library hands the stream back on close; what is still buffered is written here.
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int flushError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!flushed || !closed)
+        throwCause(QStringLiteral("the file cannot be written: %1.")
+                       .arg(QString::fromLocal8Bit(std::strerror(flushed ? errno : flushError))));
 }
 
 QByteArray compoundFileBytes(const std::vector<CompoundStream>& streams)

@@ -2,12 +2,15 @@
 // its record layout, and the limits of the format.
 #include "app/spreadsheet/xls/XlsWriter.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -419,6 +422,26 @@ TEST(XlsWriter, UnwritablePathFails)
     wb.addWorksheet(QStringLiteral("data"));
     EXPECT_THROW(writeXls(wb, dir.filePath(QStringLiteral("missing/folder/out.xls"))),
                  WorkbookFormatError);
+}
+
+// The file is written through a large buffer, so a full disk shows only when it is flushed;
+// that must still fail the save with the cause rather than leave a short file behind.
+TEST(XlsWriter, AFullDiskFailsWithTheCause)
+{
+    if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
+        GTEST_SKIP() << "no /dev/full here";
+    Workbook wb;
+    Worksheet& ws = wb.addWorksheet(QStringLiteral("data"));
+    for (int r = 1; r <= 3000; ++r)
+        setRow(ws, r, {r, Value(QStringLiteral("t%1").arg(r))});
+    try {
+        writeXls(wb, QStringLiteral("/dev/full"));
+        FAIL() << "written without error";
+    } catch (const WorkbookFormatError& e) {
+        EXPECT_TRUE(e.cause().startsWith(QStringLiteral("the file cannot be written: ")))
+            << e.what();
+        EXPECT_TRUE(e.cause().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.what();
+    }
 }
 
 TEST(XlsWriter, ACellThatCannotBeWrittenLeavesNoFile)
