@@ -35,6 +35,7 @@
 #include "app/spreadsheet/xlsx/RawDeflate.h"
 #include "app/spreadsheet/xlsx/XlsxReader.h"
 #include "app/spreadsheet/xlsx/XlsxSheetXml.h"
+#include "app/spreadsheet/xlsx/XlsxWriter.h"
 #include "support/KeyedMap.h"
 #include "support/Value.h"
 
@@ -155,6 +156,43 @@ void BM_SaveXls(benchmark::State& state)
 }
 // Rows, threads.
 BENCHMARK(BM_SaveXls)->Args({38400, 1})->Args({38400, 16})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveXlsx(benchmark::State& state)
+{
+    const auto book = outputWorkbook(static_cast<int>(state.range(0)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    const int threads = static_cast<int>(state.range(1));
+    for (auto _ : state)
+        pelgro::writeXlsx(*book, path, threads);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["file_bytes"] = static_cast<double>(QFile(path).size());
+}
+BENCHMARK(BM_SaveXlsx)
+    ->Args({38400, 1})
+    ->Args({38400, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Forming the sheet XML alone, the part of an .xlsx save that is not deflate.
+void BM_FormSheetXml(benchmark::State& state)
+{
+    const auto book = outputWorkbook(38400);
+    const pelgro::xlsx::SheetXml xml(book->worksheet(1), true);
+    std::string out;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (int i = 0; i < xml.blockCount(); ++i) {
+            out.clear();
+            xml.appendBlock(i, out);
+            bytes += out.size();
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_FormSheetXml)->Unit(benchmark::kMillisecond);
 
 std::vector<std::string> sheetXmlBlocks()
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "../Worksheet.h"
 #include "../WorkbookFormatError.h"
@@ -20,6 +21,10 @@ constexpr qsizetype kMaxTextLength = 32767;
 // About 16,000 cells, well under a megabyte of XML: enough to keep the threads busy,
 // small enough that the blocks in flight stay a few megabytes.
 constexpr int kCellsPerBlock = 16384;
+// What a row and each cell of it take at most, mostly: a number of a few decimals, or a
+// short text.
+constexpr std::size_t kRowBytes = 32;
+constexpr std::size_t kCellBytes = 48;
 
 std::string columnName(int column)
 {
@@ -29,53 +34,67 @@ std::string columnName(int column)
     return name;
 }
 
+// Copies a literal without its terminating NUL; the length is known when compiled, so the
+// copy is a few moves rather than a call.
+template <std::size_t N> char* put(char* at, const char (&literal)[N])
+{
+    std::memcpy(at, literal, N - 1);
+    return at + N - 1;
+}
+
 // Measured values mostly have a few decimals. Those are written from an integer with the
 // fewest decimals that read back to the same double: quicker than the general search for
 // the shortest digits, and the same value. The check is exact, as reading "0.634" gives the
-// double nearest to 634 / 1000, and so does dividing the two (both exact doubles). false
+// double nearest to 634 / 1000, and so does dividing the two (both exact doubles). nullptr
 // when the value has no such form (then nothing is written).
-bool appendShortDecimal(std::string& out, double value)
+char* putShortDecimal(char* at, double value)
 {
     static constexpr double kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     constexpr int kMostDecimals = 6;
     const double magnitude = std::fabs(value);
     // Zero keeps its sign through the general path; NaN fails the comparison.
     if (!(magnitude < 1e9) || value == 0)
-        return false;
+        return nullptr;
     for (int decimals = 0; decimals <= kMostDecimals; ++decimals) {
-        const double scaled = std::nearbyint(magnitude * kPowers[decimals]);
-        if (scaled / kPowers[decimals] != magnitude)
+        // Below 1e15 adding a half and truncating rounds to the nearest integer; a value
+        // that lies halfway fails the check below whichever way it went.
+        const auto scaled = static_cast<long long>(magnitude * kPowers[decimals] + 0.5);
+        if (static_cast<double>(scaled) / kPowers[decimals] != magnitude)
             continue;
         char digits[24];
-        char* end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(scaled)).ptr;
+        char* end = std::to_chars(digits, digits + sizeof digits, scaled).ptr;
         const auto count = static_cast<int>(end - digits);
         if (value < 0)
-            out.push_back('-');
+            *at++ = '-';
         if (decimals == 0) {
-            out.append(digits, static_cast<std::size_t>(count));
-        } else if (count > decimals) {
-            out.append(digits, static_cast<std::size_t>(count - decimals));
-            out.push_back('.');
-            out.append(end - decimals, static_cast<std::size_t>(decimals));
-        } else {
-            out.append("0.");
-            out.append(static_cast<std::size_t>(decimals - count), '0');
-            out.append(digits, static_cast<std::size_t>(count));
+            std::memcpy(at, digits, static_cast<std::size_t>(count));
+            return at + count;
         }
-        return true;
+        if (count > decimals) {
+            std::memcpy(at, digits, static_cast<std::size_t>(count - decimals));
+            at += count - decimals;
+            *at++ = '.';
+            std::memcpy(at, end - decimals, static_cast<std::size_t>(decimals));
+            return at + decimals;
+        }
+        at = put(at, "0.");
+        std::memset(at, '0', static_cast<std::size_t>(decimals - count));
+        at += decimals - count;
+        std::memcpy(at, digits, static_cast<std::size_t>(count));
+        return at + count;
     }
-    return false;
+    return nullptr;
 }
 
-// The shortest digits that read back to the same double; the exponent as Excel writes it.
-void appendDouble(std::string& out, double value)
+// The shortest digits that read back to the same double, at most 24 characters; the
+// exponent as Excel writes it.
+char* putDouble(char* at, double value)
 {
-    if (appendShortDecimal(out, value))
-        return;
-    char digits[32];
-    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    std::replace(digits, end, 'e', 'E');
-    out.append(digits, static_cast<std::size_t>(end - digits));
+    if (char* end = putShortDecimal(at, value))
+        return end;
+    char* end = std::to_chars(at, at + 32, value).ptr;
+    std::replace(at, end, 'e', 'E');
+    return end;
 }
 
 // Text that reads like the `_xHHHH_` escape is protected so that it reads back as written;
@@ -130,15 +149,22 @@ SheetXml::SheetXml(const Worksheet& sheet, bool selected)
             maxColumn = std::max(maxColumn, column);
         }
     }
-    for (int c = 1; c <= maxColumn; ++c)
-        columnNames_.push_back(columnName(c));
+    for (int c = 1; c <= maxColumn; ++c) {
+        const std::string name = columnName(c);
+        ColumnName& padded = columnNames_.emplace_back();
+        std::memset(padded.letters, 0, sizeof padded.letters);
+        std::memcpy(padded.letters, name.data(), name.size());
+        padded.size = static_cast<unsigned char>(name.size());
+    }
     if (minRow == 0) {
         dimension_ = "A1";
     } else {
-        dimension_ = columnNames_[static_cast<std::size_t>(minColumn - 1)] + std::to_string(minRow);
-        if (minRow != maxRow || minColumn != maxColumn)
-            dimension_ += ":" + columnNames_[static_cast<std::size_t>(maxColumn - 1)] +
-                          std::to_string(maxRow);
+        dimension_ = columnName(minColumn) + std::to_string(minRow);
+        if (minRow != maxRow || minColumn != maxColumn) {
+            dimension_ += ':';
+            dimension_ += columnName(maxColumn);
+            dimension_ += std::to_string(maxRow);
+        }
     }
     rowsPerBlock_ = std::max(1, kCellsPerBlock / std::max(1, maxColumn));
     const int rows = maxRow;
@@ -151,6 +177,11 @@ void SheetXml::appendBlock(int index, std::string& out) const
         appendHead(out);
     const int first = index * rowsPerBlock_ + 1;
     const int last = std::min(sheet_.storedRowCount(), first + rowsPerBlock_ - 1);
+    // Room for what a block of measured values mostly takes, so that the block is not
+    // copied as it grows; room never touched costs no memory.
+    if (last >= first)
+        out.reserve(out.size() + static_cast<std::size_t>(last - first + 1) *
+                                     (kRowBytes + columnNames_.size() * kCellBytes));
     for (int r = first; r <= last; ++r)
         appendRow(r, out);
     if (index == blockCount_ - 1)
@@ -174,39 +205,44 @@ void SheetXml::appendHead(std::string& out) const
 void SheetXml::appendRow(int row, std::string& out) const
 {
     const std::vector<Value>& cells = sheet_.rowCells(row);
-    char digits[16];
-    const char* const rowDigits = digits;
-    const auto rowDigitsLength =
-        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, row).ptr - digits);
+    // The row number padded to a word: the longest, 1048576, has seven digits.
+    char rowDigits[8] = {};
+    const auto rowDigitsLength = static_cast<std::size_t>(
+        std::to_chars(rowDigits, rowDigits + sizeof rowDigits, row).ptr - rowDigits);
     bool open = false;
     for (std::size_t c = 0; c < cells.size(); ++c) {
         const Value& value = cells[c];
         if (!isWritten(value))
             continue;
         const ValueType type = value.type();
+        // A cell's markup but for its text is formed here and appended at once: a
+        // reference, a style, a number of at most 24 characters and the tags.
+        char markup[96];
+        char* at = markup;
         if (!open) {
-            out.append("<row r=\""sv);
-            out.append(rowDigits, rowDigitsLength);
-            out.append("\">"sv);
+            at = put(at, "<row r=\"");
+            std::memcpy(at, rowDigits, sizeof rowDigits);
+            at = put(at + rowDigitsLength, "\">");
             open = true;
         }
-        out.append("<c r=\""sv);
-        out.append(columnNames_[c]);
-        out.append(rowDigits, rowDigitsLength);
+        at = put(at, "<c r=\"");
+        const ColumnName& column = columnNames_[c];
+        std::memcpy(at, column.letters, sizeof column.letters);
+        at += column.size;
+        std::memcpy(at, rowDigits, sizeof rowDigits);
+        at += rowDigitsLength;
         switch (type) {
         case ValueType::Number:
         case ValueType::Date: {
             const double number = type == ValueType::Number ? value.number() : value.dateSerial();
             // Not-a-number and infinities have no form in the file; they are what #NUM! means.
             if (!std::isfinite(number)) {
-                out.append("\" t=\"e\"><v>#NUM!</v></c>"sv);
+                at = put(at, "\" t=\"e\"><v>#NUM!</v></c>");
                 break;
             }
             if (type == ValueType::Date)
-                out.append(number == std::floor(number) ? "\" s=\"1"sv : "\" s=\"2"sv);
-            out.append("\"><v>"sv);
-            appendDouble(out, number);
-            out.append("</v></c>"sv);
+                at = number == std::floor(number) ? put(at, "\" s=\"1") : put(at, "\" s=\"2");
+            at = put(putDouble(put(at, "\"><v>"), number), "</v></c>");
             break;
         }
         case ValueType::Text: {
@@ -216,20 +252,23 @@ void SheetXml::appendRow(int row, std::string& out) const
                          "the text in the cell %1 has %2 characters; a cell holds at most 32,767.")
                          .arg(cellReferenceText(row, static_cast<int>(c) + 1))
                          .arg(text.size()));
-            out.append(needsSpacePreserved(text)
-                           ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"sv
-                           : "\" t=\"inlineStr\"><is><t>"sv);
+            at = needsSpacePreserved(text)
+                     ? put(at, "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")
+                     : put(at, "\" t=\"inlineStr\"><is><t>");
+            out.append(markup, static_cast<std::size_t>(at - markup));
             appendCellText(out, text);
-            out.append("</t></is></c>"sv);
+            at = put(markup, "</t></is></c>");
             break;
         }
         case ValueType::Boolean:
-            out.append(value.boolean() ? "\" t=\"b\"><v>1</v></c>"sv : "\" t=\"b\"><v>0</v></c>"sv);
+            at = value.boolean() ? put(at, "\" t=\"b\"><v>1</v></c>")
+                                 : put(at, "\" t=\"b\"><v>0</v></c>");
             break;
         case ValueType::Error:
-            out.append("\" t=\"e\"><v>"sv);
+            at = put(at, "\" t=\"e\"><v>");
+            out.append(markup, static_cast<std::size_t>(at - markup));
             out.append(cellErrorText(value.error()).toStdString());
-            out.append("</v></c>"sv);
+            at = put(markup, "</v></c>");
             break;
         case ValueType::Array:
             fail(QStringLiteral("the cell %1 holds a list of values, which a cell cannot hold.")
@@ -237,6 +276,7 @@ void SheetXml::appendRow(int row, std::string& out) const
         case ValueType::Empty:
             break;
         }
+        out.append(markup, static_cast<std::size_t>(at - markup));
     }
     if (open)
         out.append("</row>"sv);

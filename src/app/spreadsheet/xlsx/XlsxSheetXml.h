@@ -38,7 +38,12 @@ private:
     const Worksheet& sheet_;
     bool selected_;
     std::string dimension_;
-    std::vector<std::string> columnNames_; // "A", "B" ... for every column in use
+    // "A", "B" ... for every column in use, padded so that a name is copied as one word.
+    struct ColumnName {
+        char letters[4];
+        unsigned char size;
+    };
+    std::vector<ColumnName> columnNames_;
     int rowsPerBlock_ = 1;
     int blockCount_ = 1;
 };
