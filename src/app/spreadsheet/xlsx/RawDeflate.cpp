@@ -2,20 +2,20 @@
 
 #include <zlib.h>
 
+#include "Crc32.h"
 #include "FastDeflate.h"
 
 namespace pelgro::xlsx {
 
 // Our own compressor rather than zlib's level 1: it is several times faster on sheet XML for
 // output not much larger, and saving is the one step of a run that cannot be spread over
-// processors. zlib still gives the CRC.
+// processors.
 DeflatedBlock deflateBlock(std::string_view data, bool last)
 {
     DeflatedBlock block;
     block.size = data.size();
     block.bytes = fastDeflate(data, last);
-    block.crc = static_cast<std::uint32_t>(
-        crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
+    block.crc = crc32Of(0, reinterpret_cast<const unsigned char*>(data.data()), data.size());
     return block;
 }
 
