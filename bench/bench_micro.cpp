@@ -143,30 +143,29 @@ std::unique_ptr<pelgro::Workbook> outputWorkbook(int keys)
     return book;
 }
 
-void BM_SaveXls(benchmark::State& state)
+// Saving the output of a run: rows, threads.
+void saveOutput(benchmark::State& state, const char* fileName,
+                void (*write)(const pelgro::Workbook&, const QString&, int))
 {
     const auto book = outputWorkbook(static_cast<int>(state.range(0)));
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("out.xls"));
+    const QString path = dir.filePath(QString::fromLatin1(fileName));
     const int threads = static_cast<int>(state.range(1));
     for (auto _ : state)
-        pelgro::writeXls(*book, path, threads);
+        write(*book, path, threads);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["file_bytes"] = static_cast<double>(QFile(path).size());
 }
-// Rows, threads.
+
+void BM_SaveXls(benchmark::State& state)
+{
+    saveOutput(state, "out.xls", pelgro::writeXls);
+}
 BENCHMARK(BM_SaveXls)->Args({38400, 1})->Args({38400, 16})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveXlsx(benchmark::State& state)
 {
-    const auto book = outputWorkbook(static_cast<int>(state.range(0)));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
-    const int threads = static_cast<int>(state.range(1));
-    for (auto _ : state)
-        pelgro::writeXlsx(*book, path, threads);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["file_bytes"] = static_cast<double>(QFile(path).size());
+    saveOutput(state, "out.xlsx", pelgro::writeXlsx);
 }
 BENCHMARK(BM_SaveXlsx)
     ->Args({38400, 1})
