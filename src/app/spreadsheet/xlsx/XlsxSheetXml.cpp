@@ -117,6 +117,27 @@ void appendCellText(std::string& out, const QString& text)
         appendXmlText(out, text);
 }
 
+// Most texts of a sheet (wells, IDs, names) are short printable ASCII that stands for
+// itself: no character to escape, no "_x" that reads like an escape, no space at either end
+// to preserve. Such a text is copied at once, in a single pass; nullptr for any other text
+// (then nothing is written).
+constexpr qsizetype kMostPlainText = 48;
+char* putPlainText(char* at, const QString& text)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > kMostPlainText)
+        return nullptr;
+    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    bool plain = units[0] != u' ' && units[n - 1] != u' ';
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i];
+        plain &= c >= 0x20 && c < 0x80 && c != u'&' && c != u'<' && c != u'>' && c != u'"' &&
+                 c != u'\'' && !(c == u'_' && i + 1 < n && units[i + 1] == u'x');
+        at[i] = static_cast<char>(c);
+    }
+    return plain ? at + n : nullptr;
+}
+
 // Empty text is no cell at all, as in the application.
 bool isWritten(const Value& value)
 {
@@ -215,9 +236,9 @@ void SheetXml::appendRow(int row, std::string& out) const
         if (!isWritten(value))
             continue;
         const ValueType type = value.type();
-        // A cell's markup but for its text is formed here and appended at once: a
-        // reference, a style, a number of at most 24 characters and the tags.
-        char markup[96];
+        // A cell's markup is formed here and appended at once: a reference, a style, a
+        // number of at most 24 characters or a short plain text, and the tags.
+        char markup[160];
         char* at = markup;
         if (!open) {
             at = put(at, "<row r=\"");
@@ -252,6 +273,10 @@ void SheetXml::appendRow(int row, std::string& out) const
                          "the text in the cell %1 has %2 characters; a cell holds at most 32,767.")
                          .arg(cellReferenceText(row, static_cast<int>(c) + 1))
                          .arg(text.size()));
+            if (char* end = putPlainText(put(at, "\" t=\"inlineStr\"><is><t>"), text)) {
+                at = put(end, "</t></is></c>");
+                break;
+            }
             at = needsSpacePreserved(text)
                      ? put(at, "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")
                      : put(at, "\" t=\"inlineStr\"><is><t>");

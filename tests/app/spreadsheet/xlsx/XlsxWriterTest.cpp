@@ -346,6 +346,52 @@ TEST_F(XlsxWriterTest, CharactersXmlCannotHoldAreEscapedAndReadBack)
     EXPECT_EQ(readXlsx(readFile(path("chars.xlsx")))->worksheet(1).cell(1, 1).text(), text);
 }
 
+// Short texts are copied in one piece unless a character needs its escape, an end its
+// space kept, or "_x" its protection; each such text must still come out as the general path
+// writes it, and read back as it went in.
+TEST_F(XlsxWriterTest, ShortTextsNeedingCareAreWrittenAsLongOnes)
+{
+    struct Case {
+        QString text;
+        const char* markup; // as it must stand in the sheet's XML, between <c ...> and </c>
+    };
+    const Case cases[] = {
+        {QStringLiteral("A01"), "<is><t>A01</t></is>"},
+        {QStringLiteral("a&b<c>\"d'e"), "<is><t>a&amp;b&lt;c&gt;\"d'e</t></is>"},
+        {QStringLiteral("end "), "<is><t xml:space=\"preserve\">end </t></is>"},
+        {QStringLiteral(" start"), "<is><t xml:space=\"preserve\"> start</t></is>"},
+        {QStringLiteral("in side"), "<is><t>in side</t></is>"},
+        {QStringLiteral("x_x0041_"), "<is><t>x_x005F_x0041_</t></is>"},
+        {QStringLiteral("ends_x"), "<is><t>ends_x</t></is>"},
+        {QStringLiteral("ends_"), "<is><t>ends_</t></is>"},
+        {QStringLiteral("tab\t"), "<is><t xml:space=\"preserve\">tab\t</t></is>"},
+        {u("caf\xc3\xa9"), "<is><t>caf\xc3\xa9</t></is>"},
+        {QString(48, QLatin1Char('p')), nullptr},
+        {QString(49, QLatin1Char('q')), nullptr},
+    };
+    Workbook workbook;
+    Worksheet& sheet = workbook.addWorksheet(QStringLiteral("data"));
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+        sheet.setCell(i + 1, 1, cases[i].text);
+    writeXlsx(workbook, path("texts.xlsx"));
+
+    const QString xml = run(
+        QStringLiteral(PELGRO_XLSX_PYTHON),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile; "
+                        "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))"),
+         path("texts.xlsx")});
+    const auto back = readXlsx(readFile(path("texts.xlsx")));
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].text.toStdString());
+        const QString markup = cases[i].markup ? QString::fromUtf8(cases[i].markup)
+                                               : QStringLiteral("<is><t>%1</t></is>").arg(cases[i].text);
+        EXPECT_TRUE(xml.contains(QStringLiteral("<c r=\"A%1\" t=\"inlineStr\">%2</c>").arg(i + 1).arg(markup)))
+            << xml.toStdString();
+        EXPECT_EQ(back->worksheet(1).cell(i + 1, 1).text(), cases[i].text);
+    }
+}
+
 TEST_F(XlsxWriterTest, RefusesSheetNamesTheApplicationWouldRefuse)
 {
     const char* names[] = {"",    "a/b",      "what?",
