@@ -152,6 +152,8 @@ SheetXml::SheetXml(const Worksheet& sheet, bool selected)
 {
     if (sheet.storedRowCount() > Worksheet::kMaxRows)
         fail(QStringLiteral("it has more than %1 rows.").arg(Worksheet::kMaxRows));
+    // The used area is found from each row's ends: in a row that starts left of the area
+    // found so far and ends inside it, nothing between is read.
     int minRow = 0, maxRow = 0, minColumn = 0, maxColumn = 0;
     for (int r = 1; r <= sheet.storedRowCount(); ++r) {
         const std::vector<Value>& cells = sheet.rowCells(r);
@@ -159,16 +161,21 @@ SheetXml::SheetXml(const Worksheet& sheet, bool selected)
             fail(QStringLiteral("row %1 has more than %2 columns.")
                      .arg(r)
                      .arg(Worksheet::kMaxColumns));
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (!isWritten(cells[c]))
-                continue;
-            const int column = static_cast<int>(c) + 1;
-            if (minRow == 0)
-                minRow = r;
-            maxRow = r;
-            minColumn = minColumn == 0 ? column : std::min(minColumn, column);
-            maxColumn = std::max(maxColumn, column);
-        }
+        std::size_t first = 0;
+        while (first < cells.size() && !isWritten(cells[first]))
+            ++first;
+        if (first == cells.size())
+            continue;
+        if (minRow == 0)
+            minRow = r;
+        maxRow = r;
+        const int firstColumn = static_cast<int>(first) + 1;
+        minColumn = minColumn == 0 ? firstColumn : std::min(minColumn, firstColumn);
+        // Past the first written cell, only a later one beyond the area found so far counts.
+        std::size_t end = cells.size();
+        while (end > first + 1 && static_cast<int>(end) > maxColumn && !isWritten(cells[end - 1]))
+            --end;
+        maxColumn = std::max(maxColumn, static_cast<int>(end));
     }
     for (int c = 1; c <= maxColumn; ++c) {
         const std::string name = columnName(c);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 #include <limits>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -389,6 +390,51 @@ TEST_F(XlsxWriterTest, ShortTextsNeedingCareAreWrittenAsLongOnes)
         EXPECT_TRUE(xml.contains(QStringLiteral("<c r=\"A%1\" t=\"inlineStr\">%2</c>").arg(i + 1).arg(markup)))
             << xml.toStdString();
         EXPECT_EQ(back->worksheet(1).cell(i + 1, 1).text(), cases[i].text);
+    }
+}
+
+// The dimension covers the written cells only: empty texts and empty cells at either end of
+// a row, and rows with nothing written, take no part in it.
+TEST_F(XlsxWriterTest, TheDimensionCoversTheWrittenCellsOnly)
+{
+    struct Cell {
+        int row;
+        int column;
+        Value value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Cell> cells;
+        const char* dimension;
+    };
+    const QString empty;
+    const Case cases[] = {
+        {"nothing", {}, "A1"},
+        {"only empty texts", {{2, 2, empty}, {3, 5, empty}}, "A1"},
+        {"one cell", {{5, 3, 1}}, "C5"},
+        {"empty ends",
+         {{2, 2, QStringLiteral("x")}, {4, 5, 1}, {4, 7, empty}, {6, 1, empty}},
+         "B2:E4"},
+        {"left end later", {{1, 1, empty}, {1, 4, 1}, {3, 2, 1}}, "B1:D3"},
+        {"wider later", {{1, 1, 1}, {2, 6, 1}, {2, 9, empty}, {3, 3, empty}}, "A1:F2"},
+        {"one row", {{7, 2, 1}, {7, 3, empty}, {7, 4, 1}}, "B7:D7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook workbook;
+        Worksheet& sheet = workbook.addWorksheet(QStringLiteral("data"));
+        for (const Cell& cell : c.cells)
+            sheet.setCell(cell.row, cell.column, cell.value);
+        writeXlsx(workbook, path("area.xlsx"));
+        const QString xml =
+            run(QStringLiteral(PELGRO_XLSX_PYTHON),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile("
+                                "sys.argv[1]).read('xl/worksheets/sheet1.xml'))"),
+                 path("area.xlsx")});
+        EXPECT_TRUE(xml.contains(
+            QStringLiteral("<dimension ref=\"%1\"/>").arg(QString::fromLatin1(c.dimension))))
+            << xml.toStdString();
     }
 }
 
