@@ -33,9 +33,8 @@ __attribute__((target("pclmul,sse4.1"))) __m128i fold(__m128i x, __m128i constan
 }
 
 // The CRC register (not inverted) after size bytes, size a multiple of 16 and at least 64.
-__attribute__((target("pclmul,sse4.1"))) std::uint32_t foldedCrc(std::uint32_t state,
-                                                                 const unsigned char* data,
-                                                                 std::size_t size)
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t
+foldedCrc(std::uint32_t state, const unsigned char* data, std::size_t size)
 {
     const auto load = [](const unsigned char* p) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -75,7 +74,8 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t foldedCrc(std::uint32_t s
 
 bool canFold()
 {
-    static const bool supported = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    static const bool supported =
+        __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
     return supported;
 }
 

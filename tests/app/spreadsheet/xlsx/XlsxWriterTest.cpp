@@ -376,18 +376,20 @@ TEST_F(XlsxWriterTest, ShortTextsNeedingCareAreWrittenAsLongOnes)
         sheet.setCell(i + 1, 1, cases[i].text);
     writeXlsx(workbook, path("texts.xlsx"));
 
-    const QString xml = run(
-        QStringLiteral(PELGRO_XLSX_PYTHON),
-        {QStringLiteral("-c"),
-         QStringLiteral("import sys, zipfile; "
-                        "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))"),
-         path("texts.xlsx")});
+    const QString xml = run(QStringLiteral(PELGRO_XLSX_PYTHON),
+                            {QStringLiteral("-c"),
+                             QStringLiteral("import sys, zipfile; "
+                                            "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1])."
+                                            "read('xl/worksheets/sheet1.xml'))"),
+                             path("texts.xlsx")});
     const auto back = readXlsx(readFile(path("texts.xlsx")));
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
         SCOPED_TRACE(cases[i].text.toStdString());
-        const QString markup = cases[i].markup ? QString::fromUtf8(cases[i].markup)
-                                               : QStringLiteral("<is><t>%1</t></is>").arg(cases[i].text);
-        EXPECT_TRUE(xml.contains(QStringLiteral("<c r=\"A%1\" t=\"inlineStr\">%2</c>").arg(i + 1).arg(markup)))
+        const QString markup = cases[i].markup
+                                   ? QString::fromUtf8(cases[i].markup)
+                                   : QStringLiteral("<is><t>%1</t></is>").arg(cases[i].text);
+        EXPECT_TRUE(xml.contains(
+            QStringLiteral("<c r=\"A%1\" t=\"inlineStr\">%2</c>").arg(i + 1).arg(markup)))
             << xml.toStdString();
         EXPECT_EQ(back->worksheet(1).cell(i + 1, 1).text(), cases[i].text);
     }
