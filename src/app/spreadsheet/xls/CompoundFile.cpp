@@ -4,19 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
+#include <QByteArray>
 #include <QFile>
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-utils.h>
-
+#include "GsfLibrary.h"
 #include "XlsErrors.h"
 
 namespace pelgro::biff {
@@ -25,24 +17,17 @@ namespace {
 
 constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 
-// libgsf wants its types registered once per process; readers run on several threads.
-void initGsf()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-}
-
 struct GObjectUnref {
     void operator()(gpointer p) const
     {
         if (p)
-            g_object_unref(p);
+            gsfLibrary().objectUnref(p);
     }
 };
 template <typename T> using GsfPtr = std::unique_ptr<T, GObjectUnref>;
 
 struct GErrorFree {
-    void operator()(GError* e) const { g_error_free(e); }
+    void operator()(GError* e) const { gsfLibrary().errorFree(e); }
 };
 using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
@@ -55,21 +40,21 @@ QString messageOf(const GError* error)
 // A root entry by name, ignoring case as the compound file format does.
 GsfPtr<GsfInput> childByName(GsfInfile* root, const char* name)
 {
-    const int count = gsf_infile_num_children(root);
+    const int count = gsfLibrary().infileNumChildren(root);
     for (int i = 0; i < count; ++i) {
-        const char* childName = gsf_infile_name_by_index(root, i);
-        if (childName && g_ascii_strcasecmp(childName, name) == 0)
-            return GsfPtr<GsfInput>(gsf_infile_child_by_index(root, i));
+        const char* childName = gsfLibrary().infileNameByIndex(root, i);
+        if (childName && qstricmp(childName, name) == 0)
+            return GsfPtr<GsfInput>(gsfLibrary().infileChildByIndex(root, i));
     }
     return nullptr;
 }
 
 bool hasChild(GsfInfile* root, const char* name)
 {
-    const int count = gsf_infile_num_children(root);
+    const int count = gsfLibrary().infileNumChildren(root);
     for (int i = 0; i < count; ++i) {
-        const char* childName = gsf_infile_name_by_index(root, i);
-        if (childName && g_ascii_strcasecmp(childName, name) == 0)
+        const char* childName = gsfLibrary().infileNameByIndex(root, i);
+        if (childName && qstricmp(childName, name) == 0)
             return true;
     }
     return false;
@@ -77,7 +62,7 @@ bool hasChild(GsfInfile* root, const char* name)
 
 QByteArray readWhole(GsfInput* input, qsizetype fileSize)
 {
-    const gsf_off_t size = gsf_input_size(input);
+    const gsf_off_t size = gsfLibrary().inputSize(input);
     // A stream cannot hold more than the file it lives in; a larger size is a damaged
     // directory entry, and must not turn into a huge allocation.
     if (size < 0 || size > fileSize)
@@ -85,35 +70,35 @@ QByteArray readWhole(GsfInput* input, qsizetype fileSize)
                          .arg(size)
                          .arg(fileSize));
     QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
-    if (size > 0 &&
-        !gsf_input_read(input, static_cast<size_t>(size), reinterpret_cast<guint8*>(data.data())))
+    if (size > 0 && !gsfLibrary().inputRead(input, static_cast<size_t>(size),
+                                            reinterpret_cast<guint8*>(data.data())))
         throwDamaged(QStringLiteral("the workbook stream cannot be read from the compound file"));
     return data;
 }
 
 void writeStreams(GsfOutput* sink, const std::vector<CompoundStream>& streams)
 {
-    GsfPtr<GsfOutfile> ole(gsf_outfile_msole_new(sink));
+    GsfPtr<GsfOutfile> ole(gsfLibrary().outfileMsoleNew(sink));
     if (!ole)
         throwCause(QStringLiteral("the compound file cannot be started."));
     bool ok = true;
     for (const CompoundStream& stream : streams) {
         GsfPtr<GsfOutput> child(
-            gsf_outfile_new_child(ole.get(), stream.name.toUtf8().constData(), FALSE));
+            gsfLibrary().outfileNewChild(ole.get(), stream.name.toUtf8().constData(), FALSE));
         ok = child != nullptr;
         for (const QByteArray& part : stream.parts) {
-            ok = ok && (part.isEmpty() ||
-                        gsf_output_write(child.get(), static_cast<size_t>(part.size()),
-                                         reinterpret_cast<const guint8*>(part.constData())));
+            ok = ok && (part.isEmpty() || gsfLibrary().outputWrite(
+                                              child.get(), static_cast<size_t>(part.size()),
+                                              reinterpret_cast<const guint8*>(part.constData())));
         }
-        ok = ok && gsf_output_close(child.get());
+        ok = ok && gsfLibrary().outputClose(child.get());
         if (!ok)
             break;
     }
-    ok = gsf_output_close(GSF_OUTPUT(ole.get())) && ok;
-    ok = (gsf_output_is_closed(sink) || gsf_output_close(sink)) && ok;
+    ok = gsfLibrary().outputClose(reinterpret_cast<GsfOutput*>(ole.get())) && ok;
+    ok = (gsfLibrary().outputIsClosed(sink) || gsfLibrary().outputClose(sink)) && ok;
     if (!ok) {
-        const GError* error = gsf_output_error(sink);
+        const GError* error = gsfLibrary().outputError(sink);
         throwCause(QStringLiteral("the file cannot be written: %1.").arg(messageOf(error)));
     }
 }
@@ -122,17 +107,16 @@ void writeStreams(GsfOutput* sink, const std::vector<CompoundStream>& streams)
 
 WorkbookStream readWorkbookStream(const QByteArray& bytes)
 {
-    initGsf();
     if (bytes.isEmpty())
         throwCause(QStringLiteral("the file is empty."));
     if (bytes.size() < 512)
         throwDamaged(QStringLiteral("%1 bytes are too few for a compound file").arg(bytes.size()));
 
     // The memory input borrows the bytes; they outlive everything opened here.
-    GsfPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()),
-                                                bytes.size(), FALSE));
+    GsfPtr<GsfInput> input(gsfLibrary().inputMemoryNew(
+        reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE));
     GError* rawError = nullptr;
-    GsfPtr<GsfInfile> root(gsf_infile_msole_new(input.get(), &rawError));
+    GsfPtr<GsfInfile> root(gsfLibrary().infileMsoleNew(input.get(), &rawError));
     ErrorPtr error(rawError);
     if (!root)
         throwDamaged(
@@ -155,7 +139,6 @@ WorkbookStream readWorkbookStream(const QByteArray& bytes)
 
 void writeCompoundFile(const QString& path, const std::vector<CompoundStream>& streams)
 {
-    initGsf();
     // Our own stream with a large buffer: the library's would write the file in pieces of
     // 4 KiB, a system call each, through a temporary file of its own that the caller
     // already provides.
@@ -165,7 +148,7 @@ void writeCompoundFile(const QString& path, const std::vector<CompoundStream>& s
         throwCause(QStringLiteral("the file cannot be created: %1.")
                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
     std::setvbuf(file, nullptr, _IOFBF, kWriteBuffer);
-    GsfPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(name.constData(), file, TRUE));
+    GsfPtr<GsfOutput> sink(gsfLibrary().outputStdioNewFile(name.constData(), file, TRUE));
     if (!sink) {
         std::fclose(file);
         throwCause(QStringLiteral("the file cannot be created."));
@@ -190,11 +173,11 @@ void writeCompoundFile(const QString& path, const std::vector<CompoundStream>& s
 
 QByteArray compoundFileBytes(const std::vector<CompoundStream>& streams)
 {
-    initGsf();
-    GsfPtr<GsfOutput> sink(gsf_output_memory_new());
+    GsfPtr<GsfOutput> sink(gsfLibrary().outputMemoryNew());
     writeStreams(sink.get(), streams);
-    const gsf_off_t size = gsf_output_size(sink.get());
-    const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
+    const gsf_off_t size = gsfLibrary().outputSize(sink.get());
+    const guint8* data =
+        gsfLibrary().outputMemoryGetBytes(reinterpret_cast<GsfOutputMemory*>(sink.get()));
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
