@@ -131,8 +131,7 @@ char* putPlainText(char* at, const QString& text)
     bool plain = units[0] != u' ' && units[n - 1] != u' ';
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = units[i];
-        plain &= c >= 0x20 && c < 0x80 && c != u'&' && c != u'<' && c != u'>' && c != u'"' &&
-                 c != u'\'' && !(c == u'_' && i + 1 < n && units[i + 1] == u'x');
+        plain &= isPlainXmlChar(c) && !(c == u'_' && i + 1 < n && units[i + 1] == u'x');
         at[i] = static_cast<char>(c);
     }
     return plain ? at + n : nullptr;

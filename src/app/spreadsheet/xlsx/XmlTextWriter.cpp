@@ -37,13 +37,6 @@ bool isWhiteSpace(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-// Printable ASCII that stands for itself in text and in attribute values alike.
-bool isPlain(char16_t c)
-{
-    return c >= 0x20 && c < 0x80 && c != u'&' && c != u'<' && c != u'>' && c != u'"' &&
-           c != u'\'';
-}
-
 } // namespace
 
 void appendXmlText(std::string& out, QStringView text, bool attribute)
@@ -53,7 +46,7 @@ void appendXmlText(std::string& out, QStringView text, bool attribute)
     for (qsizetype i = 0; i < n; ++i) {
         // Most text is plain: a run of it is copied at once.
         qsizetype plain = i;
-        while (plain < n && isPlain(units[plain]))
+        while (plain < n && isPlainXmlChar(units[plain]))
             ++plain;
         if (plain > i) {
             const std::size_t at = out.size();
