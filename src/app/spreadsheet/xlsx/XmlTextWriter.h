@@ -9,8 +9,7 @@ namespace pelgro::xlsx {
 // Printable ASCII that stands for itself in text and in attribute values alike.
 inline bool isPlainXmlChar(char16_t c)
 {
-    return c >= 0x20 && c < 0x80 && c != u'&' && c != u'<' && c != u'>' && c != u'"' &&
-           c != u'\'';
+    return c >= 0x20 && c < 0x80 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != u'\'';
 }
 
 // Appends text as UTF-8 XML character data, with &, < and > (and in an attribute also the
