@@ -31,7 +31,7 @@ public:
     // One workbook's cells, with what they are moved from.
     struct Batch {
         std::unique_ptr<PreparedWorkbook> cells;
-        int cellsReader = -1; // the read-ahead worker that prepared cells
+        int cellsReader = -1;     // the read-ahead worker that prepared cells
         std::deque<Value> values; // cells the engine formed itself
         std::vector<Move> moves;
 

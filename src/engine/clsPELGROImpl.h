@@ -187,7 +187,7 @@ struct clsPELGRO::Impl {
     // free it on a worker once it is done with.
     std::unique_ptr<Workbook> sourceBook;
     std::unique_ptr<PreparedWorkbook> sourcePrepared; // null when it came without
-    int sourceReader = -1; // the read-ahead worker that read it
+    int sourceReader = -1;                            // the read-ahead worker that read it
     std::optional<PreparedRows> sourceRows;           // the rows prepared here when none came along
     int sourceSerial = -1; // runFileIndex of the workbook being processed
     // The output rows below the header while the run fills them; the sheet gets them when
