@@ -7,14 +7,17 @@ namespace pelgro {
 // soon after. By default each worker's heap gives freed memory back to the system and takes
 // it again for the next workbook; each of those changes takes the lock on the process's
 // address space, which every page fault of every other thread (the engine's above all) then
-// waits for. Kept for reuse instead, the memory costs nothing to get back. Does nothing where
+// waits for. Kept for reuse instead, the memory costs nothing to get back. The main thread's
+// heap gets room up front as the pool's threads do (reserveThreadHeap). Does nothing where
 // the allocator offers no such settings.
 void tuneAllocator();
 
-// Called first thing on each thread of the pool (PooledThread). A thread's own heap otherwise grows a page or a
-// block at a time, and every step again takes the address-space lock, so sixteen workers
-// starting together spend most of their first workbooks waiting on each other. Growing it once
-// up front costs no resident memory: pages are only taken when first written.
+// Called first thing on each thread of the pool (PooledThread). A thread's own heap otherwise
+// grows a page or a block at a time, and every step again takes the address-space lock, so
+// sixteen workers starting together spend most of their first workbooks waiting on each
+// other. Growing it once up front costs no resident memory: pages are only taken when first
+// written. Where the system offers it, that room is backed with huge pages, so each heap's
+// first megabytes cost a fault per huge page rather than one per page.
 void reserveThreadHeap();
 
 } // namespace pelgro
