@@ -1,8 +1,10 @@
 #include "AllocatorTuning.h"
 
 // Any C++ library header brings in the C library's feature macros that the tests below read.
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -21,6 +23,18 @@ constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
 std::uintptr_t hugePageAbove(std::uintptr_t address)
 {
     return (address + kHugePage - 1) & ~(kHugePage - 1);
+}
+
+// The fillers are kept for the life of the process. Each holds the one made before it, so
+// that all stay reachable from here: kept, not lost, to a leak checker.
+std::atomic<void*> lastFiller{nullptr};
+
+void keepFiller(void* filler)
+{
+    void* previous = lastFiller.load();
+    do {
+        std::memcpy(filler, &previous, sizeof previous);
+    } while (!lastFiller.compare_exchange_weak(previous, filler));
 }
 
 // Fills the calling thread's heap up to a huge page boundary with a block that is never
@@ -43,8 +57,8 @@ void fillHeapToHugePage()
     const std::uintptr_t boundary = hugePageAbove(begin + kStart + 64);
     // Grown in place into the free room, it leaves that room starting at the boundary. Laid
     // out otherwise, the next block just starts elsewhere, and fewer of its pages are huge.
-    void* volatile filler = std::realloc(start, boundary - begin - kSizeWord);
-    (void)filler;
+    void* filler = std::realloc(start, boundary - begin - kSizeWord);
+    keepFiller(filler ? filler : start);
 }
 
 // Only whole huge pages inside the block are advised.
