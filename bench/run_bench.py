@@ -26,11 +26,16 @@ STRUCTURE = {
 
 
 class Tool:
-    def __init__(self, name, argv, output=None, runs=None, note=None, floor=False):
+    def __init__(self, name, argv, output=None, runs=None, note=None, floor=False,
+                 warm_up=False):
         self.name = name
         self.argv = argv
         self.output = output
         self.floor = floor  # a parse floor: prints the cells it walked
+        # Run once, untimed, straight before each timed run: what ran just before (a peer
+        # that took seconds and a few hundred megabytes, or idle time) would otherwise weigh
+        # on a run of a tenth of a second, and more on some rows than on others.
+        self.warm_up = warm_up
         self.runs = runs  # None: as many as the table's rounds
         self.note = note
         self.samples = []  # (wall, cpu, peak KiB)
@@ -76,13 +81,13 @@ def warm_cache(folder):
     return total
 
 
-def run_once(tool, env, logdir, index):
+def run_once(tool, env, logdir, index, timed=True):
     """Wall time by the monotonic clock around the process (GNU time's is in hundredths,
     too coarse for runs of a tenth of a second); CPU time and peak memory from the rusage
     that wait4 gives, which covers the process and the children it waited for."""
     if tool.output and os.path.exists(tool.output):
         os.remove(tool.output)
-    stem = os.path.join(logdir, "%s.%d" % (tool.slug, index))
+    stem = os.path.join(logdir, "%s.%d%s" % (tool.slug, index, "" if timed else ".warm-up"))
     with open(stem + ".out", "w") as out, open(stem + ".err", "w") as err:
         start = time.perf_counter()
         process = subprocess.Popen(tool.argv, stdout=out, stderr=err, env=env,
@@ -97,7 +102,8 @@ def run_once(tool, env, logdir, index):
             lines = [l for l in f.read().splitlines() if l.strip()]
         tool.failure = "FAILED (exit %d): %s" % (rc, lines[-1][:80] if lines else "no message")
         return
-    tool.samples.append((wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss))
+    if timed:
+        tool.samples.append((wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss))
 
 
 def median(values):
@@ -166,10 +172,10 @@ def main():
                         "--key", "--output-column", "--data-column")
                     + ["--output", out("pelgro-j%d" % n, ext), "--yes", "--quiet",
                        "--jobs", str(n)],
-                    output=out("pelgro-j%d" % n, ext))
+                    output=out("pelgro-j%d" % n, ext), warm_up=True)
 
     def floor_tool(name, threads, folder):
-        return Tool(name, [floor, "--threads", str(threads), folder], floor=True)
+        return Tool(name, [floor, "--threads", str(threads), folder], floor=True, warm_up=True)
 
     def xlrd(n):
         name = "xlrd loop" if n == 1 else "xlrd loop, %d processes" % n
@@ -212,6 +218,10 @@ def main():
                 continue
             print("round %d/%d: %s" % (round_index + 1, runs, t.name), file=sys.stderr,
                   flush=True)
+            if t.warm_up:
+                run_once(t, env, outdir, round_index, timed=False)
+                if t.failure:
+                    continue
             run_once(t, env, outdir, round_index)
 
     reference = tools[0]
@@ -233,7 +243,8 @@ def main():
     print()
     print("PELGRO benchmark, preset %s: %d .xls workbooks (%.1f MB) in %s"
           % (args.preset, files, size / 1e6, corpus))
-    print("%d processors; median of %d interleaved rounds (pandas: %s); warm page cache; "
+    print("%d processors; median of %d interleaved rounds (pandas: %s), PELGRO and the floors "
+          "each after an untimed run of their own; warm page cache; "
           "load average %.1f before, %.1f after"
           % (jobs, runs, "1 run" if args.preset == "large" else "%d runs" % runs,
              load_before, os.getloadavg()[0]))
