@@ -17,7 +17,7 @@ constexpr std::size_t kBlockChars = 32 * 1024;
 
 void KeyRowIndex::setCompareMode(KeyCompare compare)
 {
-    if (!records_.empty())
+    if (recordCount_ != 0)
         throw AppError::standard(ErrorNumber::InvalidCall);
     compare_ = compare;
 }
@@ -31,11 +31,11 @@ std::size_t KeyRowIndex::findBucket(QStringView folded, std::size_t hash) const
         if (bucket.record < 0)
             return i;
         if (bucket.tag == tag) {
-            const Record& record = records_[static_cast<std::size_t>(bucket.record)];
+            const Record& held = record(static_cast<std::size_t>(bucket.record));
             // An empty key's view may hold no pointer at all, which memcmp must not be given.
-            if (record.hash == hash && record.length == folded.size() &&
+            if (held.hash == hash && held.length == folded.size() &&
                 (folded.isEmpty() ||
-                 std::memcmp(record.text, folded.utf16(),
+                 std::memcmp(held.text, folded.utf16(),
                              static_cast<std::size_t>(folded.size()) * sizeof(char16_t)) == 0))
                 return i;
         }
@@ -44,14 +44,16 @@ std::size_t KeyRowIndex::findBucket(QStringView folded, std::size_t hash) const
 
 std::pair<int, bool> KeyRowIndex::findOrAdd(QStringView folded, std::size_t hash, Entry entry)
 {
-    if ((records_.size() + 1) * 2 > buckets_.size())
+    if ((recordCount_ + 1) * 2 > buckets_.size())
         rebuildIndex(std::max<std::size_t>(16, buckets_.size() * 2));
     const std::size_t bucket = findBucket(folded, hash);
     if (buckets_[bucket].record >= 0)
         return {buckets_[bucket].record, false};
     const char16_t* text = store(folded);
-    const int index = static_cast<int>(records_.size());
-    records_.push_back(Record{hash, text, folded.size(), entry});
+    if ((recordCount_ & (kChunkRecords - 1)) == 0)
+        recordChunks_.push_back(std::make_unique_for_overwrite<Record[]>(kChunkRecords));
+    const int index = static_cast<int>(recordCount_++);
+    record(static_cast<std::size_t>(index)) = Record{hash, text, folded.size(), entry};
     buckets_[bucket] = Bucket{tagOf(hash), index};
     return {index, true};
 }
@@ -83,8 +85,8 @@ void KeyRowIndex::rebuildIndex(std::size_t size)
         buckets *= 2;
     std::vector<Bucket> rebuilt(buckets, Bucket{0, -1});
     const std::size_t mask = buckets - 1;
-    for (std::size_t r = 0; r < records_.size(); ++r) {
-        const std::size_t hash = records_[r].hash;
+    for (std::size_t r = 0; r < recordCount_; ++r) {
+        const std::size_t hash = record(r).hash;
         std::size_t i = hash & mask;
         while (rebuilt[i].record >= 0)
             i = (i + 1) & mask;
@@ -95,7 +97,8 @@ void KeyRowIndex::rebuildIndex(std::size_t size)
 
 void KeyRowIndex::removeAll()
 {
-    records_.clear();
+    recordChunks_.clear();
+    recordCount_ = 0;
     buckets_.clear();
     blocks_.clear();
     blockUsed_ = 0;

@@ -33,8 +33,8 @@ public:
     // The 0-based index of a folded key, added with entry when the index lacks it, and
     // whether it was added now. hash must be hashFoldedKey(folded).
     std::pair<int, bool> findOrAdd(QStringView folded, std::size_t hash, Entry entry);
-    Entry& entry(int index) { return records_[static_cast<std::size_t>(index)].entry; }
-    int count() const { return static_cast<int>(records_.size()); }
+    Entry& entry(int index) { return record(static_cast<std::size_t>(index)).entry; }
+    int count() const { return static_cast<int>(recordCount_); }
     void removeAll();
 
     // Hints for a caller that looks keys up in a stream, each some rows ahead of the lookup:
@@ -54,9 +54,8 @@ public:
     }
     void prefetchEntry(int index, bool withText) const
     {
-        const Record& record = records_[static_cast<std::size_t>(index)];
-        prefetch(withText ? static_cast<const void*>(record.text)
-                          : static_cast<const void*>(&record));
+        const Record& held = record(static_cast<std::size_t>(index));
+        prefetch(withText ? static_cast<const void*>(held.text) : static_cast<const void*>(&held));
     }
     // The three hints at once, for lookup i of count whose hashes hashAt(j) gives, each stage
     // reading what the one before fetched: the bucket of lookup i + kBucketAhead, the record
@@ -99,12 +98,25 @@ private:
     {
         return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
     }
+    // Records go in chunks that never move: growing copies none, so the memory a run first
+    // writes for them is what they take, not twice that.
+    static constexpr std::size_t kChunkShift = 12;
+    static constexpr std::size_t kChunkRecords = std::size_t{1} << kChunkShift;
+    const Record& record(std::size_t index) const
+    {
+        return recordChunks_[index >> kChunkShift][index & (kChunkRecords - 1)];
+    }
+    Record& record(std::size_t index)
+    {
+        return recordChunks_[index >> kChunkShift][index & (kChunkRecords - 1)];
+    }
     std::size_t findBucket(QStringView folded, std::size_t hash) const;
     void rebuildIndex(std::size_t size);
     const char16_t* store(QStringView folded);
 
     KeyCompare compare_ = KeyCompare::Binary;
-    std::vector<Record> records_;
+    std::vector<std::unique_ptr<Record[]>> recordChunks_;
+    std::size_t recordCount_ = 0;
     std::vector<Bucket> buckets_; // open addressing, linear probing, at most half full
     std::vector<std::unique_ptr<char16_t[]>> blocks_;
     std::size_t blockUsed_ = 0;
