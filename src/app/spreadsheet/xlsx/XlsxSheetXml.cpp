@@ -205,10 +205,15 @@ void SheetXml::appendBlock(int index, std::string& out) const
     const int first = index * rowsPerBlock_ + 1;
     const int last = std::min(sheet_.storedRowCount(), first + rowsPerBlock_ - 1);
     // Room for what a block of measured values mostly takes, so that the block is not
-    // copied as it grows; room never touched costs no memory.
+    // copied as it grows; room never touched costs no memory. It is counted from the cells
+    // the rows hold: a sheet as wide as its widest row would give every row of a sparse sheet
+    // room for thousands of cells.
+    std::size_t cells = 0;
+    for (int r = first; r <= last; ++r)
+        cells += sheet_.rowCells(r).size();
     if (last >= first)
-        out.reserve(out.size() + static_cast<std::size_t>(last - first + 1) *
-                                     (kRowBytes + columnNames_.size() * kCellBytes));
+        out.reserve(out.size() + static_cast<std::size_t>(last - first + 1) * kRowBytes +
+                    cells * kCellBytes);
     for (int r = first; r <= last; ++r)
         appendRow(r, out);
     if (index == blockCount_ - 1)
