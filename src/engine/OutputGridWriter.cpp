@@ -8,10 +8,13 @@ namespace pelgro {
 
 namespace {
 
-// Batches queued at most before post() waits for the writer.
-constexpr std::size_t kMaxQueued = 16;
-// Batches queued before the writer is woken; room for several times as many, so that the
-// engine's thread seldom waits for the writer, which goes at about the engine's pace.
+// Batches queued at most before post() waits for the writer. The writer goes at about the
+// engine's pace but stalls now and then for a millisecond or more (fresh memory for the grid,
+// a late wake); with room for 16, a medium screen's engine thread spent about 4 ms of its run
+// waiting here. A batch holds only the cells it moves, a few tens of kilobytes.
+constexpr std::size_t kMaxQueued = 64;
+// Batches queued before the writer is woken; room for many times as many, so that the
+// engine's thread seldom waits for the writer.
 constexpr std::size_t kWakeAt = 4;
 
 } // namespace
