@@ -89,6 +89,18 @@ TEST_F(EngineTest, FilesModeProcessesTheSelectionInTheOrderGiven)
     EXPECT_EQ(events.messages[1], QStringLiteral("Folder 1 of 1, Filename a-1-1 (2 of 2), Sheet 1 of 1"));
 }
 
+TEST_F(EngineTest, ProgressShowsAFileNameHoldingPercentSignsAsItIs)
+{
+    setFilesMode();
+    setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
+    writeWorkbook(QStringLiteral("screen/a%1b%4-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 2}})});
+    ASSERT_TRUE(runFiles({QStringLiteral("screen/a%1b%4-1-1.xls")}));
+    ASSERT_EQ(events.messages.size(), 1);
+    EXPECT_EQ(events.messages[0],
+              QStringLiteral("Folder 1 of 1, Filename a%1b%4-1-1 (1 of 1), Sheet 1 of 1"));
+}
+
 TEST_F(EngineTest, HeaderMappingAndReplicationGapsCloseUp)
 {
     setFilesMode();

@@ -272,8 +272,7 @@ void SheetReader::read()
     if (!s.next(r) || r.id != RecordId::Bof)
         throwDamaged(
             QStringLiteral("the sheet \"%1\" does not start with a BOF record at offset %2")
-                .arg(entry_.name)
-                .arg(entry_.offset));
+                .arg(entry_.name, QString::number(entry_.offset)));
     const bool worksheet = r.length < 4 || u16At(r.body + 2) == SubstreamType::Worksheet;
     int depth = 1;
     while (s.next(r)) {

@@ -376,8 +376,7 @@ private:
         case CellReference::Status::BeyondRows:
             fail(QStringLiteral(
                      "the cell reference \"%1\" lies beyond the last row of a sheet (%2).")
-                     .arg(QString::fromUtf8(text))
-                     .arg(Worksheet::kMaxRows));
+                     .arg(QString::fromUtf8(text), QString::number(Worksheet::kMaxRows)));
         }
     }
 

@@ -33,9 +33,10 @@ struct ParseState {
 
 QString where(const ParseState& state)
 {
+    // In one pass: a "%1" in the part's name must stay as it is.
     return QStringLiteral("the part %1 (line %2)")
-        .arg(QString::fromStdString(state.partName))
-        .arg(XML_GetCurrentLineNumber(state.parser));
+        .arg(QString::fromStdString(state.partName),
+             QString::number(XML_GetCurrentLineNumber(state.parser)));
 }
 
 void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes)
@@ -46,8 +47,7 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attribut
     try {
         if (++state.depth > kMaxXmlDepth)
             throw WorkbookFormatError(QStringLiteral("%1 nests elements deeper than %2 levels.")
-                                          .arg(where(state))
-                                          .arg(kMaxXmlDepth));
+                                          .arg(where(state), QString::number(kMaxXmlDepth)));
         state.handler.startElement(localName(name), attributes);
     } catch (...) {
         state.fail(std::current_exception());

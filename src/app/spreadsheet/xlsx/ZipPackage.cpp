@@ -145,8 +145,7 @@ ZipPartStream::ZipPartStream(ZipPackage& package, std::string partName)
             QStringLiteral(
                 "the part %1 claims to inflate %2 MiB from %3 bytes, a compression ratio "
                 "no real workbook reaches; it may be a ZIP bomb.")
-                .arg(partText(name_), mebibytes(declared_))
-                .arg(stat.comp_size));
+                .arg(partText(name_), mebibytes(declared_), QString::number(stat.comp_size)));
 
     index_ = i;
     open();
@@ -188,8 +187,7 @@ std::size_t ZipPartStream::read(char* buffer, std::size_t capacity)
         throw WorkbookFormatError(
             QStringLiteral("the part %1 inflates to more than the %2 bytes its header declares; "
                            "the package is damaged or a ZIP bomb.")
-                .arg(partText(name_))
-                .arg(declared_));
+                .arg(partText(name_), QString::number(declared_)));
     counted_ += got;
     package_.countInflated(got, name_);
     return static_cast<std::size_t>(got);
