@@ -195,6 +195,28 @@ TEST_F(BadInputCli, AReadOnlyOutputFileIsRefusedBeforeTheRun)
     EXPECT_TRUE(outputUnchanged());
 }
 
+TEST_F(BadInputCli, APipeOrADeviceGivenAsAWorkbookIsReportedByNameAtOnce)
+{
+    const QString good = path(QStringLiteral("screen/run1/ABC-1-1.xls"));
+    writeWorkbooks({{good, {plateData(1, 4)}}});
+    writeExistingOutput();
+    const QString pipe = path(QStringLiteral("screen/run1/ABC-1-2.xls"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString device = path(QStringLiteral("screen/run1/ABC-1-3.xls"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+
+    for (const QString& bad : {pipe, device}) {
+        SCOPED_TRACE(bad.toStdString());
+        const CliResult result = run(runArguments({QStringLiteral("--files"), good, bad}));
+        ASSERT_TRUE(endedWith(result, 1));
+        EXPECT_TRUE(hasLines(result.err,
+                             {kFileError + displayedFile(bad), kFileEvent + displayedFile(bad)}));
+        EXPECT_TRUE(logNames(logText(), unreadableWorkbookEntry(bad),
+                             QStringLiteral("it is not a file but a folder, a pipe or a device.")));
+        EXPECT_TRUE(outputUnchanged());
+    }
+}
+
 TEST_F(BadInputCli, FileNamesWithSpacesQuotesALeadingDashUnicodeAnd250CharactersWork)
 {
     QString name = QStringLiteral("-lead \"double\" 'single' \u00FC \u6F22 ");

@@ -21,8 +21,8 @@ WorkbookFormat sniffWorkbookFormat(const QByteArray& head);
 
 // Reads the workbook file at path into memory. The file is only read, never changed.
 // Fails with error 1004 whose description names the file and the cause (empty file,
-// not a workbook, damaged, password-protected, too large ...); error 53/70/75 when the file
-// cannot be opened at all.
+// not a workbook, damaged, password-protected, too large, not a file but a folder, a pipe or
+// a device ...); error 53/70/75 when the file cannot be opened at all.
 std::unique_ptr<Workbook> readWorkbookFile(const QString& path);
 
 // The same for bytes already read; path only names the workbook (its folder and name) and
