@@ -195,6 +195,21 @@ TEST_F(BadInputCli, AReadOnlyOutputFileIsRefusedBeforeTheRun)
     EXPECT_TRUE(outputUnchanged());
 }
 
+TEST_F(BadInputCli, APipeAsTheOutputIsRefusedBeforeTheRunAndLeftAsItWas)
+{
+    writeTwoWorkbooks();
+    QFile::remove(outputPath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outputPath()).constData(), 0644), 0);
+
+    const CliResult result = run(runArguments({QStringLiteral("--files"), good(), second()}));
+
+    ASSERT_TRUE(endedWith(result, 1));
+    EXPECT_TRUE(hasLines(result.err, kOutputProblem));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(outputPath()).constData(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode));
+}
+
 TEST_F(BadInputCli, APipeOrADeviceGivenAsAWorkbookIsReportedByNameAtOnce)
 {
     const QString good = path(QStringLiteral("screen/run1/ABC-1-1.xls"));

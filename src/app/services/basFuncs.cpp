@@ -74,6 +74,10 @@ bool CanWriteFile(const QString& path)
     if (before.isSymLink() && !before.exists())
         return false;
     const bool existed = before.exists();
+    // Only a file is replaced. Opening a pipe would wait for a reader, and the save would put
+    // its file in place of a device's name.
+    if (existed && !before.isFile())
+        return false;
     // The output is saved through a temporary file beside it: an existing file in a folder
     // that takes no new files cannot be replaced either.
     if (existed && !QFileInfo(before.absolutePath()).isWritable())

@@ -115,6 +115,8 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
         failWrite(path, QStringLiteral("the folder \"%1\" does not exist.").arg(folder));
     if (target.isDir())
         failWrite(path, QStringLiteral("a folder of that name exists."));
+    if (target.exists() && !target.isFile())
+        failWrite(path, QStringLiteral("a pipe or a device of that name exists."));
 
     // Reserve a unique temporary name beside the target; the writers open it by name.
     QTemporaryFile temp(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));

@@ -7,8 +7,11 @@
 #include <limits>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -21,6 +24,7 @@
 #include "app/spreadsheet/WorkbookFormatError.h"
 #include "app/spreadsheet/xlsx/CellReference.h"
 #include "app/spreadsheet/xlsx/XlsxReader.h"
+#include "support/AppError.h"
 #include "XlsxExpect.h"
 #include "XlsxTestSupport.h"
 
@@ -615,6 +619,21 @@ TEST_F(XlsxWriterTest, SaveWorkbookFileWritesXlsxThatReadsBack)
     expectSheet(workbook->worksheet(QStringLiteral("data")), expectedData());
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(),
               1); // no temporary left over
+}
+
+TEST_F(XlsxWriterTest, SaveWorkbookFileLeavesAPipeOfTheTargetsNameAsItWas)
+{
+    const QString file = path("pipe.xlsx");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    try {
+        saveWorkbookFile(*sampleWorkbook(), file);
+        ADD_FAILURE() << "saved in place of a pipe";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("a pipe or a device")))
+            << e.description().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(file).isFile());
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }
 
 } // namespace
