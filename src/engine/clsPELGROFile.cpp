@@ -1,8 +1,6 @@
 // One input workbook: open, check, offer the stop, walk the rows, close.
 #include "clsPELGROImpl.h"
 
-#include <iterator>
-
 #include "app/DisplayPaths.h"
 #include "app/MailSwitch.h"
 #include "app/UserPrompts.h"
@@ -21,49 +19,6 @@
 #include "support/Prefetch.h"
 
 namespace pelgro {
-
-namespace {
-
-// As arg() writes a number: plain digits, a minus sign when negative.
-void appendCount(QString& text, int count)
-{
-    char16_t digits[12];
-    char16_t* const end = std::end(digits);
-    char16_t* first = end;
-    auto rest = static_cast<unsigned>(count < 0 ? -static_cast<long long>(count) : count);
-    do {
-        *--first = static_cast<char16_t>(u'0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (count < 0)
-        *--first = u'-';
-    text.append(QStringView(first, end - first));
-}
-
-// "Folder 1 of 2, Filename S-1-1 (1 of 2), Sheet 1 of 1", formed piece by piece: a chain of
-// arg() would put a later number in place of a "%1" in the file's name, and it is formed for
-// every workbook.
-QString progressText(int folder, int folders, const QString& baseName, int index, int count,
-                     int sheet, int sheets)
-{
-    QString text;
-    text.reserve(48 + baseName.size());
-    text.append(u"Folder ");
-    appendCount(text, folder);
-    text.append(u" of ");
-    appendCount(text, folders);
-    text.append(u", Filename ").append(baseName).append(u" (");
-    appendCount(text, index);
-    text.append(u" of ");
-    appendCount(text, count);
-    text.append(u"), Sheet ");
-    appendCount(text, sheet);
-    text.append(u" of ");
-    appendCount(text, sheets);
-    return text;
-}
-
-} // namespace
 
 void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, int index, int count)
 {
@@ -117,7 +72,11 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
 {
     const int sheetIndex = mwsSource->index();
     const int sheetCount = mwbSource->worksheetCount();
-    raiseMessage(progressText(miFolder, miFolders, baseName, index, count, sheetIndex, sheetCount));
+    // In one pass: a "%1" in the file's name must stay as it is.
+    raiseMessage(QStringLiteral("Folder %1 of %2, Filename %3 (%4 of %5), Sheet %6 of %7")
+                     .arg(QString::number(miFolder), QString::number(miFolders), baseName,
+                          QString::number(index), QString::number(count),
+                          QString::number(sheetIndex), QString::number(sheetCount)));
     const std::int32_t firstRow =
         sourcePrepared ? sourcePrepared->firstRow : basFuncs::GetHeaderRow(*mwbSource) + 1;
     const std::int16_t replication = GetReplicationNum(mwbSource->name());
