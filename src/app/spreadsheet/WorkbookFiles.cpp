@@ -56,14 +56,15 @@ WorkbookFormat sniffWorkbookFormat(const QByteArray& head)
 
 std::unique_ptr<Workbook> readWorkbookFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         throw AppError(ErrorNumber::FileNotFound, kSource,
                        QStringLiteral("File not found: \"%1\"").arg(path));
     // Opening a pipe waits for a writer, and a device such as /dev/zero never ends: only a
     // file is read.
-    if (!QFileInfo(path).isFile())
+    if (!info.isFile())
         failRead(path, QStringLiteral("it is not a file but a folder, a pipe or a device."));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(ErrorNumber::PermissionDenied, kSource,
                        QStringLiteral("Cannot open the file \"%1\": %2").arg(path, file.errorString()));
