@@ -57,7 +57,8 @@ std::string crcAndSizes(std::uint32_t crc, std::uint64_t compressed, std::uint64
 ZipArchiveWriter::ZipArchiveWriter(const QString& path)
     : file_(path)
 {
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: the bytes are gathered here already, and a failed write reports its cause.
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw WorkbookFormatError(
             QStringLiteral("the file cannot be created (%1).").arg(file_.errorString()));
     buffer_.reserve(kBufferSize);
@@ -105,10 +106,10 @@ void ZipArchiveWriter::endEntry(std::uint32_t crc, std::uint64_t uncompressedSiz
     entry.uncompressedSize = uncompressedSize;
     const std::string patch = crcAndSizes(crc, entry.compressedSize, uncompressedSize);
     flush();
-    if (!file_.seek(static_cast<qint64>(entry.offset) + kLocalCrcOffset) ||
-        file_.write(patch.data(), static_cast<qint64>(patch.size())) !=
-            static_cast<qint64>(patch.size()) ||
-        !file_.seek(static_cast<qint64>(position_)))
+    if (!file_.seek(static_cast<qint64>(entry.offset) + kLocalCrcOffset))
+        failWrite();
+    writeToFile(patch);
+    if (!file_.seek(static_cast<qint64>(position_)))
         failWrite();
 }
 
@@ -159,9 +160,7 @@ void ZipArchiveWriter::write(std::string_view bytes)
     if (buffer_.size() + bytes.size() > kBufferSize) {
         flush();
         if (bytes.size() >= kBufferSize) {
-            if (file_.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-                static_cast<qint64>(bytes.size()))
-                failWrite();
+            writeToFile(bytes);
             return;
         }
     }
@@ -172,10 +171,20 @@ void ZipArchiveWriter::flush()
 {
     if (buffer_.empty())
         return;
-    if (file_.write(buffer_.data(), static_cast<qint64>(buffer_.size())) !=
-        static_cast<qint64>(buffer_.size()))
-        failWrite();
+    writeToFile(buffer_);
     buffer_.clear();
+}
+
+void ZipArchiveWriter::writeToFile(std::string_view bytes)
+{
+    // A disk that fills up takes part of a write without an error; the cause comes with the
+    // next write, which takes nothing.
+    while (!bytes.empty()) {
+        const qint64 written = file_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        if (written <= 0)
+            failWrite();
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 void ZipArchiveWriter::failWrite() const

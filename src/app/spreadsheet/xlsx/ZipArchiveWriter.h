@@ -42,6 +42,7 @@ private:
 
     void write(std::string_view bytes);
     void flush();
+    void writeToFile(std::string_view bytes);
     [[noreturn]] void failWrite() const;
 
     QFile file_;

@@ -7,6 +7,11 @@
 #include <limits>
 #include <vector>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -634,6 +639,54 @@ TEST_F(XlsxWriterTest, SaveWorkbookFileLeavesAPipeOfTheTargetsNameAsItWas)
     }
     EXPECT_FALSE(QFileInfo(file).isFile());
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// Lets this process write files of at most limit bytes, as a disk that fills up part of the
+// way through a save does: the first write past it is cut short, the next fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousSignal_)(int) = SIG_DFL;
+};
+
+TEST_F(XlsxWriterTest, ASaveThatRunsOutOfRoomNamesTheCauseAndKeepsTheOldFile)
+{
+    const auto workbook = bigWorkbook();
+    for (const char* name : {"full.xlsx", "full.xls"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(name);
+        saveWorkbookFile(*sampleWorkbook(), file);
+        const QByteArray before = fileBytes(file);
+        try {
+            const FileSizeLimit limit(48 * 1024);
+            saveWorkbookFile(*workbook, file, 4);
+            ADD_FAILURE() << "saved past the room there was";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.description().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(fileBytes(file), before);
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QString::fromLatin1(name)});
+        QFile::remove(file);
+    }
 }
 
 } // namespace
