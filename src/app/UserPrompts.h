@@ -42,6 +42,15 @@ public:
     virtual Answer standardMessageBox(const QString& text, Icon icon, Buttons buttons,
                                       const QString& title) = 0;
 
+    // Follows the message of a reported error with its cause and the log it was written to
+    // (empty when none is open). The window leaves both to the log; a command line has no
+    // window to open the log from, so it prints them.
+    virtual void showErrorCause(const QString& cause, const QString& logFile)
+    {
+        (void)cause;
+        (void)logFile;
+    }
+
     // Lets the event loop handle pending events once (a click on Stop, a repaint).
     virtual void processEvents() = 0;
 };

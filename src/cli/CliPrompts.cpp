@@ -32,4 +32,12 @@ UserPrompts::Answer CliPrompts::standardMessageBox(const QString& text, Icon, Bu
     return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
 }
 
+void CliPrompts::showErrorCause(const QString& cause, const QString& logFile)
+{
+    if (!cause.isEmpty())
+        printMessage(QStringLiteral("Cause: ") + cause);
+    if (!logFile.isEmpty())
+        printMessage(QStringLiteral("Log: ") + logFile);
+}
+
 } // namespace pelgro::cli

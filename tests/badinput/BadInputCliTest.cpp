@@ -18,16 +18,27 @@ namespace {
 const QString kFileError = QStringLiteral("An error occurred while processing the file ");
 const QString kFileEvent = QStringLiteral("Error while processing file ");
 
-// The log line that names the file also gives the cause.
+// The line of the log (or of the output) that names the file also gives the cause.
 ::testing::AssertionResult logNames(const QString& log, const QString& entry, const QString& cause)
 {
     for (const QString& line : log.split(QLatin1Char('\n'))) {
         if (line.contains(entry) && line.contains(cause))
             return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure()
-           << "the error log has no line with \"" << entry.toStdString() << "\" and \""
-           << cause.toStdString() << "\"";
+    return ::testing::AssertionFailure() << "no line with \"" << entry.toStdString() << "\" and \""
+                                         << cause.toStdString() << "\" in:\n"
+                                         << log.left(3000).toStdString();
+}
+
+// The file the "Log: " line of the output names.
+QString namedLog(const QString& err)
+{
+    const QString prefix = QStringLiteral("Log: ");
+    for (const QString& line : err.split(QLatin1Char('\n'))) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return QString();
 }
 
 void setMode(const QString& path, mode_t mode)
@@ -62,8 +73,15 @@ TEST_P(BadWorkbookCli, ALaterWorkbookIsReportedByName)
     ASSERT_TRUE(endedWith(result, 1));
     EXPECT_TRUE(hasLines(result.err,
                          {kFileError + displayedFile(bad()), kFileEvent + displayedFile(bad())}));
+    const QString cause = QString::fromUtf8(GetParam().cause);
+    EXPECT_TRUE(logNames(logText(), unreadableWorkbookEntry(bad()), cause));
+    // The command line has no window to open the log from: it shows the cause and the log.
     EXPECT_TRUE(
-        logNames(logText(), unreadableWorkbookEntry(bad()), QString::fromUtf8(GetParam().cause)));
+        logNames(result.err, QStringLiteral("Cause: ") + unreadableWorkbookEntry(bad()), cause));
+    QFile namedLogFile(namedLog(result.err));
+    ASSERT_TRUE(namedLogFile.open(QIODevice::ReadOnly)) << result.err.toStdString();
+    EXPECT_TRUE(
+        logNames(QString::fromUtf8(namedLogFile.readAll()), unreadableWorkbookEntry(bad()), cause));
     EXPECT_TRUE(outputUnchanged());
 }
 

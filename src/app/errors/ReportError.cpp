@@ -37,6 +37,12 @@ void report(AppError captured, const QString& procedure, const QString& message,
                                              UserPrompts::Buttons::Ok, basGlobals::kAppTitle);
         } catch (...) {
         }
+        try {
+            const clsAppLog& appLog = basGlobals::AppLog();
+            userPrompts().showErrorCause(captured.description(),
+                                         log && appLog.isOpen() ? appLog.Filename() : QString());
+        } catch (...) {
+        }
     }
     if (mail) {
         try {
