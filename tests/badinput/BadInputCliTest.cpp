@@ -75,6 +75,8 @@ TEST_P(BadWorkbookCli, ALaterWorkbookIsReportedByName)
                          {kFileError + displayedFile(bad()), kFileEvent + displayedFile(bad())}));
     const QString cause = QString::fromUtf8(GetParam().cause);
     EXPECT_TRUE(logNames(logText(), unreadableWorkbookEntry(bad()), cause));
+    // Nothing but the program's own messages: no checks of a library that failed on the file.
+    EXPECT_FALSE(result.err.contains(QLatin1String("CRITICAL"))) << result.err.toStdString();
     // The command line has no window to open the log from: it shows the cause and the log.
     EXPECT_TRUE(
         logNames(result.err, QStringLiteral("Cause: ") + unreadableWorkbookEntry(bad()), cause));

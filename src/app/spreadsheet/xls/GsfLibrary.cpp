@@ -4,6 +4,29 @@
 
 namespace pelgro::biff {
 
+namespace {
+
+void dropLibraryMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+// On a damaged compound file the library prints its own checks that failed ("assertion
+// 'block < ole->info->max_block' failed") to stderr, ahead of the message that names the file
+// and the cause. They say nothing the user can act on, so they are dropped. Where the GLib
+// function cannot be found, they are printed as before.
+void dropLibraryMessages(QLibrary& library)
+{
+    using SetHandler = guint (*)(const gchar*, GLogLevelFlags, GLogFunc, gpointer);
+    SetHandler setHandler = nullptr;
+    if (!resolveFunction(library, "g_log_set_handler", setHandler))
+        return;
+    const auto levels =
+        static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                    G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+    for (const char* domain : {"libgsf", "libgsf:msole"})
+        setHandler(domain, levels, dropLibraryMessage, nullptr);
+}
+
+} // namespace
+
 const GsfLibrary& gsfLibrary()
 {
     return workbookLibrary<GsfLibrary>(
@@ -33,8 +56,10 @@ const GsfLibrary& gsfLibrary()
                 resolveFunction(library, "gsf_output_memory_new", gsf.outputMemoryNew) &&
                 resolveFunction(library, "gsf_output_memory_get_bytes", gsf.outputMemoryGetBytes);
             // The library's types are registered here, once, before any workbook is read.
-            if (complete)
+            if (complete) {
+                dropLibraryMessages(library);
                 gsf.init();
+            }
             return complete;
         });
 }
