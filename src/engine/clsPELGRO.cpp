@@ -137,6 +137,11 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
                                       true, true, mailOnError());
                 mbRunning = false;
                 raiseCancelled();
+            } catch (const std::exception& saveError) {
+                basFuncs::ReportError(saveError, QStringLiteral("frmMain.ProcessFolders"),
+                                      QString(), true, true, mailOnError());
+                mbRunning = false;
+                raiseCancelled();
             }
             mbRunning = false;
             return;

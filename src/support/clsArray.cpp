@@ -104,11 +104,18 @@ int clsArray::Remove(const Value& value)
         return 0;
     }
     const int before = Count();
-    const std::vector<Value> copy = std::move(store_);
+    std::vector<Value> copy = std::move(store_);
     Clear();
-    for (const Value& entry : copy) {
-        if (!Equal(entry, value))
-            Add(entry);
+    try {
+        for (const Value& entry : copy) {
+            if (!Equal(entry, value))
+                Add(entry);
+        }
+    } catch (...) {
+        // A comparison that cannot be made must not cost the caller the list.
+        store_ = std::move(copy);
+        empty_ = false;
+        throw;
     }
     const int removed = before - Count();
     if (removed == 0 && raiseNotFound_)

@@ -41,6 +41,15 @@ TEST(clsArray, RemoveKeepsOrderOfTheRest)
     EXPECT_EQ(list.GetPos(Value("c")), 1);
 }
 
+TEST(clsArray, RemoveThatCannotCompareKeepsTheList)
+{
+    clsArray list;
+    list.Add({Value("x"), Value("y"), Value("z")});
+    EXPECT_EQ(errorNumberOf([&] { list.Remove(Value::array({Value("q")})); }), 13);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.GetPos(Value("z")), 2);
+}
+
 TEST(clsArray, CheckedModesRefuseDuplicatesWith457AndNoSource)
 {
     clsArray binary;
