@@ -78,6 +78,7 @@ UserPrompts::Answer GuiPrompts::standardMessageBox(const QString& text, Icon ico
 {
     const QList<QMessageBox::StandardButton> offered = toQtButtons(buttons);
     QMessageBox box(toQtIcon(icon), title, text);
+    box.setTextFormat(Qt::PlainText); // a message may quote a file name holding "<b>"
     for (QMessageBox::StandardButton b : offered)
         box.addButton(b);
     box.setDefaultButton(offered.front());

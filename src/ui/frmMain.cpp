@@ -151,6 +151,8 @@ void frmMain::BuildControls()
     optFolders->setText(basSettings::kFolderMode);
     Place(optFolders, 75, 135, 2940, 285, true);
     lblFolder = Place(Named<QLabel>(fraCurrentMode, "lblFolder"), 345, 450, 3330, 255);
+    // Folder and file names may hold what looks like markup; they are shown as they are.
+    lblFolder->setTextFormat(Qt::PlainText);
     optFiles = Named<QRadioButton>(fraCurrentMode, "optFiles");
     optFiles->setText(basSettings::kFilesMode);
     Place(optFiles, 75, 900, 2505, 270, true);
@@ -161,6 +163,7 @@ void frmMain::BuildControls()
     Shape = Place(Named<QFrame>(client, "Shape"), 60, 6240, 5520, 495);
     Shape->setFrameShape(QFrame::Box);
     lblMessages = Place(Named<QLabel>(client, "lblMessages"), 135, 6285, 5400, 255);
+    lblMessages->setTextFormat(Qt::PlainText);
     prg = Place(Named<QProgressBar>(client, "prg"), 105, 6510, 5445, 195);
     prg->setRange(0, 100);
     prg->setTextVisible(false);

@@ -69,6 +69,7 @@ TEST_P(GuiPromptsStandard, AnswersWithTheButtonPressed)
         auto* box = qobject_cast<QMessageBox*>(dialog);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->icon(), c.qtIcon);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
         EXPECT_EQ(box->buttons().size(), c.buttonCount);
         EXPECT_EQ(box->standardButton(box->defaultButton()), c.defaultButton);
         if (c.press.isEmpty())

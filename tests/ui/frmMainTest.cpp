@@ -272,8 +272,9 @@ TEST_F(frmMainTest, DoubleClickedFileOpensAfterTheQuestion)
 
 TEST_F(frmMainTest, FolderLabelShowsTheChoosersFolderShortened)
 {
-    QDir().mkpath(Scratch(QStringLiteral("a/b/c")));
-    SetLastPath(Scratch(QStringLiteral("a/b/c")));
+    // A name that reads as markup is shown as it is.
+    QDir().mkpath(Scratch(QStringLiteral("a/b/<b>c")));
+    SetLastPath(Scratch(QStringLiteral("a/b/<b>c")));
     Start();
     auto* timer = window->findChild<QTimer*>(QStringLiteral("Timer1"));
     ASSERT_NE(timer, nullptr);
@@ -282,7 +283,9 @@ TEST_F(frmMainTest, FolderLabelShowsTheChoosersFolderShortened)
     QMetaObject::invokeMethod(timer, "timeout");
     EXPECT_EQ(Child<QLabel>("lblFolder")->text(),
               QLatin1Char(' ') +
-                  basFuncs::ShortenFolderPath(Scratch(QStringLiteral("a/b/c")), true));
+                  basFuncs::ShortenFolderPath(Scratch(QStringLiteral("a/b/<b>c")), true));
+    EXPECT_EQ(Child<QLabel>("lblFolder")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(Child<QLabel>("lblMessages")->textFormat(), Qt::PlainText);
 }
 
 } // namespace
