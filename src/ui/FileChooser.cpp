@@ -71,6 +71,8 @@ FileChooser::FileChooser(QWidget* parent)
     connect(dirMain, &FileChooserFolderList::Clicked, this,
             [this] { filMain->SetFolder(dirMain->Folder()); });
     connect(filMain, &QListWidget::itemClicked, this, &FileChooser::filMain_Click);
+    // The keys select too (Shift+arrow, Ctrl+A), and they must keep to one file as well.
+    connect(filMain, &QListWidget::itemSelectionChanged, this, &FileChooser::filMain_Click);
     connect(filMain, &QListWidget::itemDoubleClicked, this, [this] { emit DblClick(); });
     connect(cmdNetWork, &QToolButton::clicked, this, &FileChooser::cmdNetWork_Click);
 
@@ -270,12 +272,15 @@ void FileChooser::filMain_Click()
 {
     if (mbMultiSelect)
         return;
-    const QListWidgetItem* current = filMain->currentItem();
+    QListWidgetItem* current = filMain->currentItem();
     for (int i = 0; i < filMain->count(); ++i) {
         QListWidgetItem* entry = filMain->item(i);
         if (entry != current)
             entry->setSelected(false);
     }
+    // A Ctrl+click on the one selected file would otherwise leave none.
+    if (current && !current->isSelected())
+        current->setSelected(true);
 }
 
 void FileChooser::UpdateFileListTooltip(const QPoint& position)

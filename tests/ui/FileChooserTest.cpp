@@ -103,6 +103,12 @@ TEST_F(FileChooserTest, SingleSelectionKeepsOnlyTheClickedFile)
     EXPECT_EQ(chooser->SelFilenames(), QStringList{QStringLiteral("c.xls")});
     ClickFile(QStringLiteral("b.xls"), Qt::ControlModifier);
     EXPECT_EQ(chooser->SelFilenames(), QStringList{QStringLiteral("b.xls")});
+    ClickFile(QStringLiteral("b.xls"), Qt::ControlModifier);
+    EXPECT_EQ(chooser->SelFilenames(), QStringList{QStringLiteral("b.xls")});
+    QTest::keyClick(files, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(chooser->SelFilenames(), QStringList{QStringLiteral("c.xls")});
+    QTest::keyClick(files, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(chooser->SelFilenames(), QStringList{QStringLiteral("c.xls")});
 
     chooser->SetMultiSelect(true);
     ClickFile(QStringLiteral("a.xls"));

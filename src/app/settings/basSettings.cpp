@@ -216,7 +216,7 @@ void SetErrorEmailFrom(const QString& address)
 
 void DeleteAllSettings()
 {
-    const std::array<std::pair<const QString*, const QString*>, 14> keys{{
+    const std::array<std::pair<const QString*, const QString*>, 12> keys{{
         {&kMainSection, &kLastPath},
         {&kMainSection, &kOutputFile},
         {&kMainSection, &kOutputPath},
@@ -229,13 +229,23 @@ void DeleteAllSettings()
         {&kFileStructureSection, &kOutputColumns},
         {&kFileStructureSection, &kKeysColumns},
         {&kFileStructureSection, &kDataColumn},
-        {&kMainSection, &kSmtpServer},
-        {&kMainSection, &kErrorEmailFrom},
     }};
     bool failed = false;
     for (const auto& [section, key] : keys) {
         try {
             DeleteSetting(*section, *key);
+        } catch (...) {
+            failed = true;
+        }
+    }
+    // The mail transport's keys are written only by hand, so one that was never there is
+    // no failure.
+    for (const QString* key : {&kSmtpServer, &kErrorEmailFrom}) {
+        try {
+            DeleteSetting(kMainSection, *key);
+        } catch (const AppError& e) {
+            if (e.number() != ErrorNumber::InvalidCall)
+                failed = true;
         } catch (...) {
             failed = true;
         }

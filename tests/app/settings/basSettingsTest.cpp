@@ -349,8 +349,12 @@ TEST_F(SettingsTest, DeleteAllSettingsRemovesWhatExistsAndReportsTheRest)
     EXPECT_EQ(GetLastPath(), QStringLiteral("/"));
 }
 
-TEST_F(SettingsTest, DeleteAllSettingsIsSilentWhenEveryKeyExisted)
+// The two mail-transport keys are written only by hand; the message is about the others.
+class SettingsDeleteAll : public SettingsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SettingsDeleteAll, IsSilentWhenEveryKeyOfTheTableExisted)
 {
+    const bool mailTransportWritten = GetParam();
     SetLastPath(QStringLiteral("/data"));
     SetOutputFile(QStringLiteral("out.xls"));
     SetOutputPath(QStringLiteral("/data"));
@@ -362,14 +366,18 @@ TEST_F(SettingsTest, DeleteAllSettingsIsSilentWhenEveryKeyExisted)
     SetProcessMode(kFilesMode);
     for (const char* key : {"Output Columns", "Keys Columns", "Data Column"})
         SaveSetting(kFileStructureSection, QString::fromLatin1(key), QStringLiteral("x"));
-    SetSmtpServer(QStringLiteral("smtp://relay:25"));
-    SetErrorEmailFrom(QStringLiteral("lab@localhost"));
-    ASSERT_EQ(storedKeys().size(), 14);
+    if (mailTransportWritten) {
+        SetSmtpServer(QStringLiteral("smtp://relay:25"));
+        SetErrorEmailFrom(QStringLiteral("lab@localhost"));
+    }
+    ASSERT_EQ(storedKeys().size(), mailTransportWritten ? 14 : 12);
 
     DeleteAllSettings();
 
     EXPECT_TRUE(storedKeys().isEmpty()) << storedKeys().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(prompts_.shown.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(MailTransportKeys, SettingsDeleteAll, ::testing::Bool());
 
 } // namespace
