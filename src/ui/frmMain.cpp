@@ -90,6 +90,11 @@ frmMain::frmMain(QWidget* parent)
     // "Output File by Folder" puts the output into the folder the chooser shows.
     basSettings::SetChooserFolderProvider(
         [this] { return FileChooser_ ? FileChooser_->Path() : QString(); });
+    ResizeToDesign();
+}
+
+void frmMain::ResizeToDesign()
+{
     resize(Pixels(kClientWidth), Pixels(kClientHeight) + menuBar()->sizeHint().height());
 }
 

@@ -94,6 +94,7 @@ private:
     void mnuHelpHelp_Click();
     void Form_Unload();
     void Reload();
+    void ResizeToDesign();
 
     QMenu* mnuFile;
     QAction* mnuRun;

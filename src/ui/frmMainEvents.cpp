@@ -127,6 +127,9 @@ void frmMain::Reload()
 {
     Form_Unload();
     hide();
+    // A window loaded afresh starts at its designed size, not maximised.
+    setWindowState(Qt::WindowNoState);
+    ResizeToDesign();
     BuildControls();
     if (!Form_Load()) {
         close();

@@ -177,6 +177,7 @@ TEST_F(frmMainTest, DeletingAllSettingsReloadsWithTheDefaults)
     SetProcessMode(kFilesMode);
     SetAutoReplace(0);
     Start();
+    const QSize designed = window->size();
     ASSERT_TRUE(Child<QRadioButton>("optFiles")->isChecked());
 
     // Cancel changes nothing.
@@ -185,7 +186,11 @@ TEST_F(frmMainTest, DeletingAllSettingsReloadsWithTheDefaults)
     EXPECT_EQ(GetAutoReplace(), 0);
     EXPECT_TRUE(Child<QRadioButton>("optFiles")->isChecked());
 
-    // Keys never written cannot be deleted, which the deletion reports at its end.
+    // Keys never written cannot be deleted, which the deletion reports at its end. The window
+    // comes back at its designed size, even when it was maximised.
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_NE(window->size(), designed);
     answerer.answer(QStringLiteral("OK"));
     answerer.answer(QStringLiteral("OK"));
     Trigger("mnuRegistry");
@@ -195,6 +200,9 @@ TEST_F(frmMainTest, DeletingAllSettingsReloadsWithTheDefaults)
     EXPECT_EQ(Seen(), (QStringList{question, question,
                                    QStringLiteral("Errors while deleting registry settings.")}));
     EXPECT_TRUE(window->isVisible());
+    window->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), designed);
     EXPECT_TRUE(Child<QRadioButton>("optFolders")->isChecked());
     EXPECT_EQ(window->Chooser()->Path(), QDir::rootPath());
     EXPECT_EQ(GetAutoReplace(), 1);

@@ -103,8 +103,9 @@ int CountFiles(const QString& folder)
     constexpr QDir::Filters kEveryEntry = QDir::Hidden | QDir::System;
     int count = 0;
     // Linked folders are not followed, so that a link back up the tree cannot loop.
+    // Not System here: with it, pipes, sockets and devices are listed among the folders.
     for (const QFileInfo& sub :
-         dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | kEveryEntry))
+         dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden))
         count += CountFiles(sub.filePath());
     return count + static_cast<int>(dir.entryList(QDir::Files | kEveryEntry).size());
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -57,7 +58,10 @@ TEST_F(ServicesTest, CountFilesCountsEveryFileAtAnyDepth)
                              "screen/s1/3", "screen/s2/1.xls", "screen/s2/2.xls", "screen/s2/3.xls",
                              "screen/s2/4.xls", "screen/s2/nested/deep.xls"})
         makeFile(QString::fromLatin1(file));
-    EXPECT_EQ(CountFiles(path(QStringLiteral("screen"))), 10);
+    // A named pipe is an entry like any other, not a folder to walk into.
+    ASSERT_EQ(mkfifo(QFile::encodeName(path(QStringLiteral("screen/s1/pipe"))).constData(), 0600),
+              0);
+    EXPECT_EQ(CountFiles(path(QStringLiteral("screen"))), 11);
     EXPECT_EQ(CountFiles(path(QStringLiteral("screen/empty"))), 0);
 }
 
