@@ -2,6 +2,8 @@
 // number, all taken from the workbook itself rather than from a sheet column.
 #include "clsPELGROImpl.h"
 
+#include <algorithm>
+
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
 #include "app/spreadsheet/Workbook.h"
@@ -21,6 +23,15 @@ bool isReserved(const QString& name, const char* reserved)
 QStringList fileNameParts(const QString& fileName)
 {
     return basGlobals::GetFileSys().DropExtention(fileName).split(QLatin1Char('-'));
+}
+
+// A day or replication number is written in digits: "1e1" is no 10 here, as a number
+// conversion would read it.
+std::int16_t fileNameNumber(const QString& part)
+{
+    if (std::any_of(part.cbegin(), part.cend(), [](QChar c) { return c.isLetter(); }))
+        throw AppError::standard(ErrorNumber::TypeMismatch);
+    return toInt16(Value(part));
 }
 
 } // namespace
@@ -62,7 +73,8 @@ Value clsPELGRO::Impl::GetColumnCell(const QString& name, std::int16_t position,
         return Value(mwbSource->fullName());
     if (isReserved(name, "day_num"))
         return Value(static_cast<int>(GetDayNum()));
-    return Value(QString());
+    // A column this workbook lacks: its text is empty, and its output cell stays blank.
+    return Value();
 }
 
 QString clsPELGRO::Impl::GetDateFromA1(const Worksheet& sheet)
@@ -91,7 +103,7 @@ std::int16_t clsPELGRO::Impl::GetDayNum()
     if (parts.size() < 2)
         throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("clsPELGRO"),
                        QStringLiteral("The file name \"%1\" holds no day number.").arg(mwbSource->name()));
-    sourceDayNum = toInt16(Value(parts[parts.size() - 2]));
+    sourceDayNum = fileNameNumber(parts[parts.size() - 2]);
     return *sourceDayNum;
 }
 
@@ -99,7 +111,7 @@ std::int16_t clsPELGRO::Impl::GetReplicationNum(const QString& fileName)
 {
     try {
         const QStringList parts = fileNameParts(fileName);
-        const std::int16_t replication = toInt16(Value(parts.last()));
+        const std::int16_t replication = fileNameNumber(parts.last());
         // A number below 1 has no column of its own: it would land on an output column.
         if (replication < 1)
             throw AppError::standard(ErrorNumber::Overflow);

@@ -138,7 +138,8 @@ TEST_F(EngineChecks, OnlyABlankReplicateCellMayBeFilledLater)
 
 TEST_F(EngineChecks, BadReplicationNumbersStopBeforeAnyRow)
 {
-    for (const char* name : {"ABC-3-2b.xls", "ABC-3-.xls", "ABC-3-0.xls", "ABC-3-70000.xls"}) {
+    for (const char* name :
+         {"ABC-3-2b.xls", "ABC-3-.xls", "ABC-3-0.xls", "ABC-3-70000.xls", "ABC-3-1e1.xls"}) {
         SCOPED_TRACE(name);
         prompts->shown.clear();
         const QString file = QStringLiteral("screen/") + QString::fromUtf8(name);

@@ -137,6 +137,12 @@ TEST_F(EngineTest, ColumnsMayStandInAnyOrderPerWorkbookAndMissingOnesAreEmpty)
         cells({"B01", "", "1", "", "3"}),
     };
     EXPECT_EQ(output(), expected);
+
+    // A column the workbook lacks leaves the cell blank, not holding empty text.
+    const QString xlsOutput = path(QStringLiteral("out.xls"));
+    basSettings::SetOutputFilePath(xlsOutput);
+    ASSERT_TRUE(runFiles({QStringLiteral("screen/a-1-1.xls"), QStringLiteral("screen/a-1-2.xls")}));
+    EXPECT_TRUE(readWorkbookFile(xlsOutput)->worksheet(1).cell(3, 2).isEmpty());
 }
 
 TEST_F(EngineTest, KeysIgnoreCaseButKeepTrailingSpaces)
