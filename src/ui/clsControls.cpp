@@ -83,15 +83,19 @@ struct ListAccess {
     {
         return list ? list->item(i)->data(Qt::UserRole) : combo->itemData(i);
     }
-    void add(const QString& text, const QVariant& data) const
+    void add(const QString& text) const
     {
-        if (list) {
-            auto* item = new QListWidgetItem(text, list);
-            if (data.isValid())
-                item->setData(Qt::UserRole, data);
-        } else {
-            combo->addItem(text, data);
-        }
+        if (list)
+            new QListWidgetItem(text, list);
+        else
+            combo->addItem(text);
+    }
+    void setData(int i, const QVariant& data) const
+    {
+        if (list)
+            list->item(i)->setData(Qt::UserRole, data);
+        else
+            combo->setItemData(i, data);
     }
     void select(int i) const
     {
@@ -126,13 +130,15 @@ void clsControls::ArrayToList(QWidget* list, const Value& texts, const Value& it
         const QString text = items[i].toText();
         if (text.isEmpty())
             continue;
-        QVariant data;
+        // The entry is added before its item data is set, so a short item-data array fails
+        // with that entry already in the list.
+        const ListAccess access(list);
+        access.add(text);
         if (withData) {
             if (i >= itemData.items().size())
                 throw AppError::standard(ErrorNumber::SubscriptOutOfRange);
-            data = toItemData(itemData.items()[i]);
+            access.setData(access.count() - 1, toItemData(itemData.items()[i]));
         }
-        ListAccess(list).add(text, data);
     }
 }
 
@@ -152,8 +158,9 @@ bool clsControls::SelectInList(QWidget* list, const QString& text, const Value& 
     }
     const std::optional<double> wanted = itemData.toNumber();
     for (int i = 0; i < access.count(); ++i) {
+        // An entry given no item data has 0, as a new entry has.
         const QVariant data = access.data(i);
-        if (wanted && data.isValid() && data.toDouble() == *wanted)
+        if (wanted && (data.isValid() ? data.toDouble() : 0.0) == *wanted)
             access.select(i);
     }
     return true;

@@ -250,6 +250,8 @@ TEST(clsControls, ArrayToListWithNothingOrTheWrongWidget)
     EXPECT_THROW(controls().ArrayToList(&list, Value::array({Value("x"), Value("y")}),
                                         Value::array({Value(1)})),
                  AppError);
+    // Each entry is added before its item data is set, so "y" stands though its data failed.
+    EXPECT_EQ(entries(list), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
 }
 
 TEST(clsControls, SelectInListByTextOrItemData)
@@ -263,6 +265,11 @@ TEST(clsControls, SelectInListByTextOrItemData)
     EXPECT_EQ(list.currentRow(), 1); // exact comparison: unchanged
     EXPECT_TRUE(controls().SelectInList(&list, QString(), Value(1)));
     EXPECT_EQ(list.currentRow(), 2); // the last entry with that item data
+
+    QListWidget plain;
+    controls().ArrayToList(&plain, Value::array({Value("x"), Value("y")}));
+    EXPECT_TRUE(controls().SelectInList(&plain, QString(), Value(0)));
+    EXPECT_EQ(plain.currentRow(), 1); // entries without item data have 0
 
     QComboBox combo;
     combo.setEditable(true);

@@ -95,7 +95,10 @@ void clsAppLog::NotePad()
 bool clsAppLog::Delete()
 {
     CloseFile();
-    return !fileName_.isEmpty() && QFile::remove(fileName_);
+    // A read-only log is kept, though the folder would let it go. The mode bit tells, not
+    // access(), which lets an administrator write anything.
+    return !fileName_.isEmpty() && (QFile::permissions(fileName_) & QFileDevice::WriteOwner) &&
+           QFile::remove(fileName_);
 }
 
 void clsAppLog::SetLogFile(const QString& path)

@@ -186,6 +186,12 @@ TEST_F(AppLogTest, DeleteRemovesTheFile)
     EXPECT_FALSE(log.isOpen());
     EXPECT_FALSE(QFile::exists(path_));
     EXPECT_FALSE(log.Delete());
+
+    log.SetLogFile(path_);
+    log.CloseFile();
+    ASSERT_TRUE(QFile::setPermissions(path_, QFileDevice::ReadOwner));
+    EXPECT_FALSE(log.Delete());
+    EXPECT_TRUE(QFile::exists(path_));
 }
 
 TEST_F(AppLogTest, NamesOutsideAsciiSurvive)
