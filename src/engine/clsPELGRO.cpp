@@ -18,6 +18,7 @@
 #include "WorkbookReadAhead.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"
+#include "support/FileIdentity.h"
 #include "support/clsFileSys.h"
 
 namespace pelgro {
@@ -91,6 +92,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         if (!basSettings::IsFolderMode()) {
             miFolders = 1;
             miFolder = 1;
+            RefuseOutputAmongInputs({mvFiles});
             StartReadAhead({mvFiles});
             ProcessFileList(mvFiles);
         } else {
@@ -101,6 +103,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
             std::vector<QStringList> lists;
             for (const QString& subFolder : subFolders)
                 lists.push_back(listFiles(subFolder));
+            RefuseOutputAmongInputs(lists);
             StartReadAhead(lists);
             for (size_t i = 0; i < lists.size(); ++i) {
                 ++miFolder;
@@ -231,6 +234,26 @@ void clsPELGRO::Impl::StopReadAhead()
 {
     keyStage.reset();
     readAhead.reset();
+}
+
+void clsPELGRO::Impl::RefuseOutputAmongInputs(const std::vector<QStringList>& lists)
+{
+    const QString output = basSettings::GetOutputFilePath();
+    const FileIdentity outputFile(output);
+    if (!outputFile.exists())
+        return;
+    for (const QStringList& list : lists) {
+        for (const QString& file : list) {
+            if (!outputFile.isSameFileAs(file))
+                continue;
+            basGeneral::ShowMessageBox(
+                QStringLiteral("The output file \"") + output +
+                    QStringLiteral("\" is one of the workbooks to process.") +
+                    QStringLiteral("\r\n\r\nPlease choose another output file."),
+                {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+            raiseCancelled();
+        }
+    }
 }
 
 void clsPELGRO::Impl::SaveOutput()

@@ -41,6 +41,9 @@ struct clsPELGRO::Impl {
     void CheckStructure();
     void ProcessFileList(const QStringList& files);
     void SaveOutput();
+    // Error 17, after telling the user, when the output file is one of the run's workbooks:
+    // saving would destroy it.
+    void RefuseOutputAmongInputs(const std::vector<QStringList>& lists);
     void StartReadAhead(const std::vector<QStringList>& lists);
     // Ends the read-ahead and the key stage, so that the engine's thread alone holds
     // mdicKeyRows again.

@@ -261,3 +261,38 @@ TEST_F(EngineFolderChecks, AFolderNameThatIsNoSheetNameIsReportedUnderProcessFol
     EXPECT_TRUE(logText().contains(QStringLiteral("bad[name]")));
     expectOutputUntouched();
 }
+
+// Saving over a workbook of the run would destroy it, however the output path reaches it.
+TEST_F(EngineChecks, AnOutputThatIsOneOfTheWorkbooksIsRefusedBeforeAnythingIsRead)
+{
+    writeWorkbooks({{path(QStringLiteral("screen/day1/a-1-1.xls")),
+                     {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})}},
+                    {path(QStringLiteral("screen/day1/a-1-2.xls")),
+                     {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 2}})}}});
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("screen/day1")), path(QStringLiteral("linked"))));
+    const QByteArray original = fileBytes(path(QStringLiteral("screen/day1/a-1-2.xls")));
+    ASSERT_FALSE(original.isEmpty());
+    struct Case {
+        const char* output;
+        bool folderMode;
+    };
+    for (const Case& c : {Case{"screen/day1/a-1-2.xls", false}, Case{"linked/a-1-2.xls", false},
+                          Case{"screen/day1/../day1/a-1-2.xls", true}}) {
+        SCOPED_TRACE(c.output);
+        prompts->shown.clear();
+        const QString output = path(QString::fromUtf8(c.output));
+        basSettings::SetOutputFilePath(output);
+        if (c.folderMode)
+            setFolderMode();
+        EXPECT_FALSE(c.folderMode ? runFolder()
+                                  : runFiles({QStringLiteral("screen/day1/a-1-1.xls"),
+                                              QStringLiteral("screen/day1/a-1-2.xls")}));
+        ASSERT_EQ(prompts->shown.size(), 1u);
+        EXPECT_EQ(prompts->shown[0].prompt,
+                  QStringLiteral("The output file \"") + output +
+                      QStringLiteral("\" is one of the workbooks to process.\r\n\r\n"
+                                     "Please choose another output file."));
+        EXPECT_EQ(prompts->shown[0].icon, 8);
+        EXPECT_EQ(fileBytes(path(QStringLiteral("screen/day1/a-1-2.xls"))), original);
+    }
+}
