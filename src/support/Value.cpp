@@ -33,6 +33,14 @@ QString timeFormatWithSeconds(const QLocale& locale)
     return format;
 }
 
+// A workbook's date is the text of its A1 up to the first space, so a date must show none:
+// a short form with spaces in it (the C locale's "d MMM yyyy") gives way to ISO 8601.
+QString shortDateFormat(const QLocale& locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    return format.contains(QLatin1Char(' ')) ? QStringLiteral("yyyy-MM-dd") : format;
+}
+
 QString dateToText(double serial)
 {
     // Outside 1900-01-00 .. 9999-12-31 no calendar date exists; show the serial itself.
@@ -50,7 +58,7 @@ QString dateToText(double serial)
     const QDate base = days < 61 ? QDate(1899, 12, 31) : QDate(1899, 12, 30);
     const QDate date = base.addDays(static_cast<qint64>(days));
     const QLocale locale;
-    QString text = locale.toString(date, QLocale::ShortFormat);
+    QString text = locale.toString(date, shortDateFormat(locale));
     if (seconds != 0) {
         const QTime time = QTime(0, 0).addSecs(static_cast<int>(seconds));
         text += QLatin1Char(' ') + locale.toString(time, timeFormatWithSeconds(locale));

@@ -52,7 +52,11 @@ TEST(Value, DatesUseTheLocaleShortDateAndTimeWhenPresent)
     EXPECT_DOUBLE_EQ(dateToSerial(2002, 5, 12), 37388.0);
     EXPECT_EQ(Value::date(1e300).toText(), QStringLiteral("1e+300"));
     EXPECT_EQ(Value::date(-5).toText(), QStringLiteral("-5"));
+
+    // A short date with spaces in it would be cut at its first space.
     QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(Value::date(dateToSerial(2002, 5, 10, 9, 31, 8)).toText(),
+              QStringLiteral("2002-05-10 09:31:08"));
 }
 
 TEST(Value, ParseNumberAcceptsPlainDecimalsOnly)
