@@ -43,6 +43,8 @@ void frmOptions::cmdSampleFile_Click()
 
 // Copies the source's selected entry into the target once: before the target's selected
 // entry, or at its end when nothing is selected there. Both selections stay as they were.
+// Once means ignoring case, as the stored lists are read: a name there twice would make
+// them unreadable, and this dialog with them.
 void frmOptions::CopySelectedItem(QListWidget* source, QListWidget* target)
 {
     const QList<QListWidgetItem*> chosen = source->selectedItems();
@@ -50,7 +52,7 @@ void frmOptions::CopySelectedItem(QListWidget* source, QListWidget* target)
         return;
     const QString text = chosen.constFirst()->text();
     for (int i = 0; i < target->count(); ++i) {
-        if (target->item(i)->text() == text)
+        if (target->item(i)->text().compare(text, Qt::CaseInsensitive) == 0)
             return;
     }
     const QList<QListWidgetItem*> before = target->selectedItems();

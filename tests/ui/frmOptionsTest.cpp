@@ -265,6 +265,21 @@ TEST_F(frmOptionsTest, CopiedColumnGoesBeforeTheSelectionOnce)
     });
 }
 
+// The structure's lists ignore case: a name in another case would be stored twice, and the
+// lists could then not be read again.
+TEST_F(frmOptionsTest, ACopyThatDiffersOnlyInCaseIsRefused)
+{
+    SaveStructure(QStringLiteral("Keys Columns"),
+                  {QStringLiteral("plate"), QStringLiteral("Well")});
+    Open([](frmOptions& dialog) {
+        ShowStructureTab(dialog);
+        auto* keys = Child<QListWidget>(dialog, "lstKeyColumns");
+        ClickItem(Child<QListWidget>(dialog, "lstAvailableCols"), QStringLiteral("Plate"));
+        Click(dialog, "cmdToKeys");
+        EXPECT_EQ(Texts(keys), (QStringList{QStringLiteral("plate"), QStringLiteral("Well")}));
+    });
+}
+
 TEST_F(frmOptionsTest, RemovingSelectsTheFollowingOrTheNewLastEntry)
 {
     struct Case {
