@@ -204,6 +204,12 @@ bool frmMain::Form_Load()
     };
     try {
         step([this] { recordedSize_ = size(); });
+        // The log opens first, so that a failure of any later step (a damaged settings file,
+        // say) is in it, as the message about it says.
+        step([] {
+            basGlobals::AppLog().SetLogFile(basFuncs::GetAppErrFolder() +
+                                            QStringLiteral("PELGRO.LOG"));
+        });
         step([this] {
             cmdProcess->setText(QStringLiteral("&Run!"));
             setWindowTitle(basGlobals::kAppTitle + QLatin1Char(' ') +
@@ -225,10 +231,6 @@ bool frmMain::Form_Load()
         step([this] {
             GetControlsHelper().SetSelectedOption(Value(basSettings::GetProcessMode()),
                                                   fraCurrentMode, 3);
-        });
-        step([] {
-            basGlobals::AppLog().SetLogFile(basFuncs::GetAppErrFolder() +
-                                            QStringLiteral("PELGRO.LOG"));
         });
         return true;
     } catch (...) {

@@ -241,6 +241,27 @@ TEST_F(frmMainTest, OptionsMenuOpensTheDialogOverTheChoosersFolder)
     ExpectNoUnexpectedBoxes();
 }
 
+TEST_F(frmMainTest, AFailedLoadIsInTheLog)
+{
+    const QString settings = basSettings::SettingsFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).absolutePath()));
+    QFile damaged(settings);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[Main%20Section\nLast%20Path=/\n");
+    damaged.close();
+
+    answerer.answer(QStringLiteral("OK"));
+    window = std::make_unique<frmMain>();
+    EXPECT_FALSE(window->Form_Load());
+    EXPECT_EQ(Seen(), QStringList{QStringLiteral("An error occurred while loading.\r\n\r\n"
+                                                 "The Error has been written to a log file.")});
+    QFile log(basGlobals::AppLog().Filename());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    const QByteArray entries = log.readAll();
+    EXPECT_TRUE(entries.contains("frmMain.Form_Load")) << entries.toStdString();
+    EXPECT_TRUE(entries.contains(QFile::encodeName(settings))) << entries.toStdString();
+}
+
 TEST_F(frmMainTest, WindowKeepsItsSize)
 {
     Start();
