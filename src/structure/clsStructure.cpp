@@ -84,6 +84,9 @@ void clsStructure::Constructor(const QString& folder, const QStringList& files, 
                        + QStringLiteral("to process, and make sure it has the files with a correct "
                                         "format in them."),
                        27);
+            // The message names neither the file nor what was wrong with it; the log has both.
+            basFuncs::ShowErrorCause(
+                appError ? appError->description() : QString::fromUtf8(e.what()), true);
         }
         if (appCreatedHere_)
             basFuncs::CloseExcel(ownApp_);

@@ -96,8 +96,10 @@ TEST_P(BadWorkbookCli, AsTheSampleItStopsTheRunBeforeItStarts)
 
     ASSERT_TRUE(endedWith(result, 1));
     EXPECT_TRUE(hasLines(result.err, {kSampleProblem}));
+    const QString cause = QString::fromUtf8(GetParam().cause);
+    EXPECT_TRUE(logNames(logText(), unreadableWorkbookEntry(bad()), cause));
     EXPECT_TRUE(
-        logNames(logText(), unreadableWorkbookEntry(bad()), QString::fromUtf8(GetParam().cause)));
+        logNames(result.err, QStringLiteral("Cause: ") + unreadableWorkbookEntry(bad()), cause));
     EXPECT_TRUE(outputUnchanged());
 }
 

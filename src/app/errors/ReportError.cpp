@@ -37,12 +37,7 @@ void report(AppError captured, const QString& procedure, const QString& message,
                                              UserPrompts::Buttons::Ok, basGlobals::kAppTitle);
         } catch (...) {
         }
-        try {
-            const clsAppLog& appLog = basGlobals::AppLog();
-            userPrompts().showErrorCause(captured.description(),
-                                         log && appLog.isOpen() ? appLog.Filename() : QString());
-        } catch (...) {
-        }
+        ShowErrorCause(captured.description(), log);
     }
     if (mail) {
         try {
@@ -63,6 +58,16 @@ AppError fromException(const std::exception& error)
 }
 
 } // namespace
+
+void ShowErrorCause(const QString& cause, bool logged)
+{
+    try {
+        const clsAppLog& appLog = basGlobals::AppLog();
+        userPrompts().showErrorCause(cause,
+                                     logged && appLog.isOpen() ? appLog.Filename() : QString());
+    } catch (...) {
+    }
+}
 
 void ReportError(const AppError& error, const QString& procedure, const QString& message, bool show,
                  bool log, bool mail)

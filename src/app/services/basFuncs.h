@@ -43,6 +43,9 @@ void ReportError(const AppError& error, const QString& procedure, const QString&
 // unknown one.
 void ReportError(const std::exception& error, const QString& procedure, const QString& message,
                  bool show, bool log, bool mail);
+// Follows a message about an error with its cause, and the log when logged and one is open,
+// where the front end shows them (the command line does). Never fails.
+void ShowErrorCause(const QString& cause, bool logged);
 // For a catch (...) block: reports the exception being handled, whatever its type.
 void ReportCurrentError(const QString& procedure, const QString& message, bool show, bool log,
                         bool mail);
