@@ -19,6 +19,25 @@ QString absolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// Why an output file cannot be written, for the line after the message, which names
+// neither the file nor the reason.
+QString outputRefusalCause(const QString& output)
+{
+    if (output.isEmpty())
+        return QStringLiteral("No output file is set.");
+    const QFileInfo file(output);
+    QString why = QStringLiteral("the file or its folder cannot be written");
+    if (!QFileInfo(file.absolutePath()).isDir())
+        why = QStringLiteral("its folder does not exist");
+    else if (file.isDir())
+        why = QStringLiteral("it is a folder");
+    else if (file.exists() && !file.isFile())
+        why = QStringLiteral("it is a pipe or a device");
+    else if (file.isSymLink() && !file.exists())
+        why = QStringLiteral("it is a link to nothing");
+    return QStringLiteral("The output file \"%1\" cannot be written: %2.").arg(output, why);
+}
+
 Value namesValue(const QStringList& names)
 {
     std::vector<Value> items;
@@ -96,6 +115,7 @@ bool validateOutputFile(bool replaceWithoutAsking)
     if (!basFuncs::CanWriteFile(output)) {
         CliPrompts::printMessage(QStringLiteral("Please specify a valid filename for the output file. \r\n"
                                                 "(File could be in use)."));
+        CliPrompts::printMessage(QStringLiteral("Cause: ") + outputRefusalCause(output));
         return false;
     }
     if (!replaceWithoutAsking && QFileInfo::exists(output) && basSettings::GetAutoReplace() == 0) {

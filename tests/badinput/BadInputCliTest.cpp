@@ -227,6 +227,10 @@ TEST_F(BadInputCli, APipeAsTheOutputIsRefusedBeforeTheRunAndLeftAsItWas)
 
     ASSERT_TRUE(endedWith(result, 1));
     EXPECT_TRUE(hasLines(result.err, kOutputProblem));
+    EXPECT_TRUE(
+        result.err.contains(QStringLiteral("Cause: The output file \"") + outputPath() +
+                            QStringLiteral("\" cannot be written: it is a pipe or a device.")))
+        << result.err.toStdString();
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(outputPath()).constData(), &after), 0);
     EXPECT_TRUE(S_ISFIFO(after.st_mode));

@@ -170,7 +170,10 @@ TEST_F(Cli, ValidationMessagesOfTheWindow)
     writeScreen();
     const CliResult noOutput = run({QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("screen"))});
     EXPECT_EQ(noOutput.exitCode, 1);
-    EXPECT_EQ(noOutput.err, QStringLiteral("Please specify a valid filename for the output file. \n(File could be in use).\n"));
+    EXPECT_EQ(noOutput.err,
+              QStringLiteral(
+                  "Please specify a valid filename for the output file. \n(File could be in use).\n"
+                  "Cause: No output file is set.\n"));
 }
 
 TEST_F(Cli, StructureShowsTheSampleAndTheMatch)
