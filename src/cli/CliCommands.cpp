@@ -72,7 +72,8 @@ int runCommand(const CliOptions& options)
     ProgressLine::instance().setEnabled(!options.quiet);
     try {
         const Selection selection = applyOverrides(options);
-        if (!validateSelection(selection) || !validateOutputFile(options.yes))
+        if (!validateSelection(selection) || !validateColumnLists() ||
+            !validateOutputFile(options.yes))
             return 1;
         CliRunEvents events;
         clsPELGRO engine(&events);

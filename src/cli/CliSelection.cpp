@@ -109,6 +109,23 @@ bool validateSelection(const Selection& selection)
     return true;
 }
 
+bool validateColumnLists()
+{
+    for (const char* list : {"Keys Columns", "Output Columns"}) {
+        if (basSettings::GetSetting(basSettings::kFileStructureSection, QString::fromLatin1(list),
+                                    QString())
+                .isEmpty()) {
+            CliPrompts::printMessage(QStringLiteral(
+                "Please select at least one column for key columns, and output columns."));
+            CliPrompts::printMessage(QStringLiteral(
+                "(Give them with --key and --output-column, or choose them in the window's "
+                "options.)"));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool validateOutputFile(bool replaceWithoutAsking)
 {
     const QString output = basSettings::GetOutputFilePath();

@@ -125,9 +125,10 @@ TEST_F(Cli, FilesModeTakesTheFilesInTheOrderGiven)
 TEST_F(Cli, ACancelledRunPrintsItsMessageAndExitsWithOne)
 {
     writeScreen();
-    const CliResult r = run(QStringList{QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("screen")),
-                                        QStringLiteral("--output"), path(QStringLiteral("out.xlsx")), QStringLiteral("--key"),
-                                        QStringLiteral("Barcode")});
+    const CliResult r = run(QStringList{
+        QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("screen")),
+        QStringLiteral("--output"), path(QStringLiteral("out.xlsx")), QStringLiteral("--key"),
+        QStringLiteral("Barcode"), QStringLiteral("--output-column"), QStringLiteral("Well")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("Please check structure settings before start.\n\n"
                                                 "File used for format check:\n\n")))
@@ -168,7 +169,19 @@ TEST_F(Cli, ValidationMessagesOfTheWindow)
     EXPECT_EQ(noSub.exitCode, 1);
     EXPECT_EQ(noSub.err, QStringLiteral("The folder you chose to process has no sub folders.\n"));
     writeScreen();
-    const CliResult noOutput = run({QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("screen"))});
+    // A first run has chosen no columns; the window's options never store an empty list.
+    const CliResult noColumns =
+        run({QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("screen")),
+             QStringLiteral("--output"), path(QStringLiteral("out.xlsx"))});
+    EXPECT_EQ(noColumns.exitCode, 1);
+    EXPECT_EQ(
+        noColumns.err,
+        QStringLiteral("Please select at least one column for key columns, and output columns.\n"
+                       "(Give them with --key and --output-column, or choose them in the "
+                       "window's options.)\n"));
+    const CliResult noOutput = run(QStringList{QStringLiteral("run"), QStringLiteral("--folder"),
+                                               path(QStringLiteral("screen"))} +
+                                   structure());
     EXPECT_EQ(noOutput.exitCode, 1);
     EXPECT_EQ(noOutput.err,
               QStringLiteral(
