@@ -1,8 +1,12 @@
 #include "WorkbookFiles.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,12 +39,37 @@ const QString kSource = QStringLiteral("WorkbookFiles");
                    QStringLiteral("Cannot save the workbook \"%1\": %2").arg(path, cause));
 }
 
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString cannotOpenText(const QString& path, int error)
+{
+    return QStringLiteral("Cannot open the file \"%1\": %2").arg(path, errorText(error));
+}
+
 bool endsWithXls(const QString& path)
 {
     return path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive);
 }
 
 } // namespace
+
+AppError fileLookupError(const QString& path, int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return AppError(ErrorNumber::FileNotFound, kSource,
+                        QStringLiteral("File not found: \"%1\"").arg(path));
+    case EACCES:
+    case EPERM:
+        return AppError(ErrorNumber::PermissionDenied, kSource, cannotOpenText(path, error));
+    default:
+        return AppError(ErrorNumber::PathFileAccess, kSource, cannotOpenText(path, error));
+    }
+}
 
 WorkbookFormat sniffWorkbookFormat(const QByteArray& head)
 {
@@ -56,10 +85,10 @@ WorkbookFormat sniffWorkbookFormat(const QByteArray& head)
 
 std::unique_ptr<Workbook> readWorkbookFile(const QString& path)
 {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        throw fileLookupError(path, errno);
     const QFileInfo info(path);
-    if (!info.exists())
-        throw AppError(ErrorNumber::FileNotFound, kSource,
-                       QStringLiteral("File not found: \"%1\"").arg(path));
     // Opening a pipe waits for a writer, and a device such as /dev/zero never ends: only a
     // file is read.
     if (!info.isFile())

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "support/AppError.h"
+
 namespace pelgro {
 
 class Workbook;
@@ -28,6 +30,11 @@ std::unique_ptr<Workbook> readWorkbookFile(const QString& path);
 // The same for bytes already read; path only names the workbook (its folder and name) and
 // appears in messages.
 std::unique_ptr<Workbook> readWorkbookBytes(const QByteArray& bytes, const QString& path);
+
+// The error for a file that cannot even be looked up, from the errno of the look-up: 53
+// "File not found" when it is missing, 70 when access to it (or to its folder) is denied, 75
+// for any other cause; each names the file.
+AppError fileLookupError(const QString& path, int error);
 
 // Writes the workbook to path: .xls as BIFF8, any other extension as .xlsx. The file is
 // written beside the target under a temporary name and renamed over it, so a failure
