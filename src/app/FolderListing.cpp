@@ -8,10 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace pelgro {
 
 namespace {
+
+using Keep = bool (*)(const QFileInfo& entry);
 
 // 0 when the folder can be listed, otherwise the errno that tells why not.
 int listingProblem(const QString& folder)
@@ -27,16 +30,35 @@ int listingProblem(const QString& folder)
     return ::access(name.constData(), R_OK) == 0 ? 0 : errno;
 }
 
-QStringList list(const QString& folder, QDir::Filters filters)
+QStringList list(const QString& folder, QDir::Filters filters, Keep keep)
 {
     if (const int problem = listingProblem(folder))
         throw folderListingError(folder, problem);
-    QStringList names = QDir(folder).entryList(filters | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList names;
+    for (const QFileInfo& entry :
+         QDir(folder).entryInfoList(filters | QDir::NoDotAndDotDot, QDir::NoSort)) {
+        if (keep(entry))
+            names.append(entry.fileName());
+    }
     sortNames(names);
     const QString prefix = folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
     for (QString& name : names)
         name.prepend(prefix);
     return names;
+}
+
+// The folder filter also passes links to pipes, sockets and devices.
+bool isFolder(const QFileInfo& entry)
+{
+    return entry.isDir();
+}
+
+// A link whose target is gone (a workbook on a share that is not mounted) counts as a file,
+// so that the run reports it by name instead of leaving its replicate out unseen. The
+// system entries it has to be picked from also hold pipes, sockets and devices.
+bool isFileOrBrokenLink(const QFileInfo& entry)
+{
+    return entry.isFile() || (entry.isSymLink() && !entry.exists());
 }
 
 } // namespace
@@ -60,12 +82,12 @@ void sortNames(QStringList& names)
 
 QStringList listSubFolders(const QString& folder)
 {
-    return list(folder, QDir::Dirs);
+    return list(folder, QDir::Dirs, isFolder);
 }
 
 QStringList listFiles(const QString& folder)
 {
-    return list(folder, QDir::Files);
+    return list(folder, QDir::Files | QDir::System, isFileOrBrokenLink);
 }
 
 } // namespace pelgro

@@ -10,7 +10,8 @@ namespace pelgro {
 // case, ties broken case-sensitively, so that a run visits them in the same order every
 // time whatever the file system's own order. Hidden entries (names starting with ".") are
 // left out: the user never sees them in the chooser, and a half-written temporary file must
-// not become an input. Error 76 when the folder does not exist or cannot be read (see
+// not become an input. The files include symbolic links whose target is missing, but no
+// pipes, sockets or devices. Error 76 when the folder does not exist or cannot be read (see
 // folderListingError).
 QStringList listSubFolders(const QString& folder);
 QStringList listFiles(const QString& folder);

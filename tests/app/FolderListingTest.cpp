@@ -1,10 +1,14 @@
 #include "app/FolderListing.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <ostream>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -33,15 +37,39 @@ protected:
     {
         return dir_.path() + QLatin1Char('/') + relative;
     }
+    QStringList paths(const QString& folder, const QStringList& names) const
+    {
+        QStringList full;
+        for (const QString& name : names)
+            full.append(path(folder + QLatin1Char('/') + name));
+        return full;
+    }
     void makeFile(const QString& relative) const
     {
         QFile file(path(relative));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << relative.toStdString();
     }
+    void makeLink(const char* target, const QString& relative) const
+    {
+        ASSERT_EQ(::symlink(target, QFile::encodeName(path(relative)).constData()), 0);
+    }
     void setMode(const QString& relative, mode_t mode) const
     {
         ASSERT_EQ(::chmod(QFile::encodeName(path(relative)).constData(), mode), 0);
     }
+    void makeSocket(const QString& relative) const
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path(relative));
+        ASSERT_LT(static_cast<size_t>(name.size()), sizeof address.sun_path);
+        std::copy(name.begin(), name.end(), address.sun_path);
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(socket, 0);
+        EXPECT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(socket);
+    }
+
     // The description of the error listFiles raises for folder, in a process whose file
     // modes bind it; nothing when there is no such process here.
     std::optional<QString> unprivilegedListingError(const QString& folder) const
@@ -57,6 +85,33 @@ protected:
 };
 
 } // namespace
+
+TEST_F(FolderListingTest, FilesIncludeBrokenLinksButNoFoldersPipesSocketsOrHiddenEntries)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("day/nested"))));
+    makeFile(QStringLiteral("day/b-1-2.xls"));
+    makeFile(QStringLiteral("day/A-1-1.xls"));
+    makeFile(QStringLiteral("day/.hidden-1-3.xls"));
+    makeLink("b-1-2.xls", QStringLiteral("day/linked-1-4.xls"));
+    // A workbook on a share that is not mounted, and a link that leads to itself.
+    makeLink("/nonexistent-share/X-1-5.xls", QStringLiteral("day/gone-1-5.xls"));
+    makeLink("loop-1-6.xls", QStringLiteral("day/loop-1-6.xls"));
+    makeLink("/nonexistent-share/X-1-7.xls", QStringLiteral("day/.gone-hidden-1-7.xls"));
+    makeLink("nested", QStringLiteral("day/folder-link"));
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(path(QStringLiteral("day/pipe-1-8.xls"))).constData(), 0600), 0);
+    makeLink("pipe-1-8.xls", QStringLiteral("day/pipe-link-1-9.xls"));
+    makeSocket(QStringLiteral("day/socket"));
+
+    EXPECT_EQ(listFiles(path(QStringLiteral("day"))),
+              paths(QStringLiteral("day"),
+                    {QStringLiteral("A-1-1.xls"), QStringLiteral("b-1-2.xls"),
+                     QStringLiteral("gone-1-5.xls"), QStringLiteral("linked-1-4.xls"),
+                     QStringLiteral("loop-1-6.xls")}));
+    EXPECT_EQ(
+        listSubFolders(path(QStringLiteral("day"))),
+        paths(QStringLiteral("day"), {QStringLiteral("folder-link"), QStringLiteral("nested")}));
+}
 
 TEST_F(FolderListingTest, AFolderThatIsNotThereIsAPathNotFound)
 {

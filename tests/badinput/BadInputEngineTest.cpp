@@ -2,6 +2,7 @@
 // see (naming the file), the run cancelled (error 17), the cause in the error log, and the
 // output file of an earlier run left byte for byte as it was.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,32 @@ TEST_F(BadInputEngine, WithReadAheadADisappearingSubFolderEitherFailsByFileOrWas
         EXPECT_TRUE(outputUnchanged());
     }
 }
+
+class BrokenLinkEngine : public BadInputEngine, public ::testing::WithParamInterface<int> {};
+
+// A replicate on a share that is not mounted: its link is reported like a file that
+// vanished, instead of its column being left out without a word.
+TEST_P(BrokenLinkEngine, AWorkbookLinkWhoseTargetIsGoneIsReportedByName)
+{
+    setFolderMode();
+    writeWorkbook(kGood, {plateData(1, 4)});
+    writeWorkbook(kSecond, {plateData(1, 4)});
+    writeWorkbook(QStringLiteral("screen/run2/ABC-2-1.xls"), {plateData(101, 4)});
+    const QString link = path(QStringLiteral("screen/run2/ABC-2-2.xls"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("screen/run2"))));
+    ASSERT_EQ(::symlink("/nonexistent-share/ABC-2-2.xls", QFile::encodeName(link).constData()), 0);
+    jobs = GetParam();
+
+    EXPECT_FALSE(runFolder());
+
+    EXPECT_TRUE(shown(kFileError + displayedFile(link)))
+        << shownPrompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(logNames(QStringLiteral("File not found: \"%1\"").arg(link), QString()));
+    EXPECT_EQ(events.processed, 3);
+    EXPECT_TRUE(outputUnchanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadAhead, BrokenLinkEngine, ::testing::Values(0, 4));
 
 TEST_F(BadInputEngine, AnOutputFolderThatCannotBeWrittenIsReportedAndNothingIsWritten)
 {

@@ -1,6 +1,9 @@
 #include "structure/clsStructure.h"
 
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -167,6 +170,22 @@ TEST_F(StructureTest, FolderModeSamplesOnlyTheFirstSubFolder)
     t.Constructor(dir.path() + QStringLiteral("/screen"), {}, nullptr);
     EXPECT_EQ(t.SampleFileUsed(false), first);
     EXPECT_TRUE(t.SampleFileUsed(true).startsWith(QStringLiteral("/.../screen/a-day/")));
+}
+
+// The first file is the sample whatever it is, also a link whose workbook is gone: the run
+// would stop at it anyway, and the problem is told before the run starts.
+TEST_F(StructureTest, FolderModeTakesABrokenLinkFirstInTheSubFolderAsTheSample)
+{
+    basSettings::SetProcessMode(basSettings::kFolderMode);
+    sample(kHeader, QStringLiteral("screen/day/s-1-2.xls"));
+    const QString link = dir.path() + QStringLiteral("/screen/day/gone-1-1.xls");
+    ASSERT_EQ(::symlink("/nonexistent-share/gone-1-1.xls", QFile::encodeName(link).constData()), 0);
+
+    clsStructure s;
+    EXPECT_THROW(s.Constructor(dir.path() + QStringLiteral("/screen"), {}, nullptr), AppError);
+    EXPECT_EQ(s.SampleFileUsed(false), link);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].prompt, kProblems);
 }
 
 TEST_F(StructureTest, SettingListsStoresAndEmptyValueIsRefused)
