@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include "support/PathLookup.h"
 
 namespace pelgro {
 
@@ -19,15 +17,12 @@ using Keep = bool (*)(const QFileInfo& entry);
 // 0 when the folder can be listed, otherwise the errno that tells why not.
 int listingProblem(const QString& folder)
 {
-    if (folder.isEmpty())
-        return ENOENT;
-    const QByteArray name = QFile::encodeName(folder);
-    struct stat status {};
-    if (::stat(name.constData(), &status) != 0)
-        return errno;
-    if (!S_ISDIR(status.st_mode))
+    if (const int error = pathLookupError(folder))
+        return error;
+    const QFileInfo info(folder);
+    if (!info.isDir())
         return ENOTDIR;
-    return ::access(name.constData(), R_OK) == 0 ? 0 : errno;
+    return info.isReadable() ? 0 : EACCES;
 }
 
 QStringList list(const QString& folder, QDir::Filters filters, Keep keep)

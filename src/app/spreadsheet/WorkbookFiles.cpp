@@ -6,13 +6,12 @@
 #include <new>
 #include <system_error>
 
-#include <sys/stat.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include "support/AppError.h"
+#include "support/PathLookup.h"
 #include "support/clsFileSys.h"
 #include "Workbook.h"
 #include "WorkbookFormatError.h"
@@ -85,9 +84,8 @@ WorkbookFormat sniffWorkbookFormat(const QByteArray& head)
 
 std::unique_ptr<Workbook> readWorkbookFile(const QString& path)
 {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        throw fileLookupError(path, errno);
+    if (const int error = pathLookupError(path))
+        throw fileLookupError(path, error);
     const QFileInfo info(path);
     // Opening a pipe waits for a writer, and a device such as /dev/zero never ends: only a
     // file is read.

@@ -1,0 +1,29 @@
+#include "PathLookup.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include <QFile>
+
+namespace pelgro {
+
+std::filesystem::path nativePath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+int pathLookupError(const QString& path)
+{
+    if (path.isEmpty())
+        return ENOENT;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(nativePath(path), ec);
+    (void)status; // only the error tells
+    return ec ? ec.default_error_condition().value() : 0;
+}
+
+} // namespace pelgro
