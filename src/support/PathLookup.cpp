@@ -16,6 +16,15 @@ std::filesystem::path nativePath(const QString& path)
 #endif
 }
 
+QString qtPath(const std::filesystem::path& path)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
 int pathLookupError(const QString& path)
 {
     if (path.isEmpty())

@@ -1,5 +1,6 @@
 #include "WorkbookFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +47,42 @@ QString errorText(int error)
 QString cannotOpenText(const QString& path, int error)
 {
     return QStringLiteral("Cannot open the file \"%1\": %2").arg(path, errorText(error));
+}
+
+// The file a save to path replaces: where path is a symbolic link, the file it leads to, so
+// that the link stays and its file gets the new content. A relative link is joined to its
+// folder as it stands, as the system resolves it: cleaning "dir/.." away would be wrong
+// where dir is itself a link.
+QString savedFile(const QString& path)
+{
+    constexpr int kMostLinks = 40; // as many as the system itself follows
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::absolute(nativePath(path), ec);
+    if (ec)
+        return path;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)))
+            return qtPath(file);
+        const std::filesystem::path next = std::filesystem::read_symlink(file, ec);
+        if (ec)
+            failWrite(path, QString::fromStdString(ec.message()) + QLatin1Char('.'));
+        file = file.parent_path() / next;
+    }
+    failWrite(path, QString::fromStdString(
+                        std::make_error_code(std::errc::too_many_symbolic_link_levels).message()) +
+                        QLatin1Char('.'));
+}
+
+// The temporary's name: "." + name + "." + six random characters, the name cut short (between
+// whole characters) where the whole would pass the file systems' usual limit of 255 bytes.
+QString temporaryTemplate(const QString& name)
+{
+    constexpr qsizetype kLongestName = 255;
+    constexpr qsizetype kAdded = 8; // the two dots and the six random characters
+    QString stem = name;
+    while (!stem.isEmpty() && QFile::encodeName(stem).size() + kAdded > kLongestName)
+        stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
+    return QLatin1Char('.') + stem + QStringLiteral(".XXXXXX");
 }
 
 bool endsWithXls(const QString& path)
@@ -135,10 +172,10 @@ std::unique_ptr<Workbook> readWorkbookBytes(const QByteArray& bytes, const QStri
 
 void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads)
 {
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    if (target.fileName().isEmpty())
+    if (QFileInfo(path).fileName().isEmpty())
         failWrite(path, QStringLiteral("no file name was given."));
+    const QFileInfo target(savedFile(path));
+    const QString folder = target.absolutePath();
     if (!QFileInfo(folder).isDir())
         failWrite(path, QStringLiteral("the folder \"%1\" does not exist.").arg(folder));
     if (target.isDir())
@@ -147,12 +184,15 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
         failWrite(path, QStringLiteral("a pipe or a device of that name exists."));
 
     // Reserve a unique temporary name beside the target; the writers open it by name.
-    QTemporaryFile temp(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile temp(folder + QLatin1Char('/') + temporaryTemplate(target.fileName()));
     temp.setAutoRemove(true);
-    if (!temp.open())
-        failWrite(path, QStringLiteral("the folder is not writable (%1).").arg(temp.errorString()));
+    const bool opened = temp.open();
     const QString tempPath = temp.fileName();
     temp.close();
+    if (opened && tempPath.isEmpty()) // a file without a name, which no writer can open
+        failWrite(path, QStringLiteral("the path is too long for a temporary file beside it."));
+    if (!opened)
+        failWrite(path, QStringLiteral("the folder is not writable (%1).").arg(temp.errorString()));
 
     try {
         if (endsWithXls(path))
@@ -168,14 +208,13 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
         // user would expect (the rename itself would ignore the file's own write bit).
         if (!target.isWritable())
             failWrite(path, QStringLiteral("the existing file is read-only."));
-        QFile::setPermissions(tempPath, QFile::permissions(path));
+        QFile::setPermissions(tempPath, QFile::permissions(target.filePath()));
     } else {
         QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                             | QFile::ReadOther);
     }
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(tempPath.toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), ec);
+    std::filesystem::rename(nativePath(tempPath), nativePath(target.filePath()), ec);
     if (ec)
         failWrite(path, QString::fromStdString(ec.message()));
     temp.setAutoRemove(false);

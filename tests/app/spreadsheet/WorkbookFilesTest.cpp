@@ -1,6 +1,7 @@
 #include "app/spreadsheet/WorkbookFiles.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,30 @@ std::unique_ptr<Workbook> workbookHolding(const QString& text)
     return workbook;
 }
 
+// No writer can save a cell longer than a cell holds: the save fails after it has begun.
+std::unique_ptr<Workbook> unsavableWorkbook()
+{
+    return workbookHolding(QString(40000, QLatin1Char('x')));
+}
+
+QString firstCell(const QString& path)
+{
+    return readWorkbookFile(path)->worksheet(1).cell(1, 1).text();
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString linkTarget(const QString& link)
+{
+    char target[PATH_MAX] = {};
+    const ssize_t size = ::readlink(QFile::encodeName(link).constData(), target, sizeof target - 1);
+    return size < 0 ? QString() : QFile::decodeName(QByteArray(target, size));
+}
+
 class WorkbookFilesTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
@@ -43,6 +69,11 @@ protected:
     QString path(const QString& relative) const
     {
         return dir_.path() + QLatin1Char('/') + relative;
+    }
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot);
     }
     void makeLink(const QString& target, const QString& relative) const
     {
@@ -53,6 +84,43 @@ protected:
     void setMode(const QString& relative, mode_t mode) const
     {
         ASSERT_EQ(::chmod(QFile::encodeName(path(relative)).constData(), mode), 0);
+    }
+
+    // A folder of its own whose path leaves exactly room for a file of nameLength bytes in
+    // a path of totalLength bytes.
+    QString folderLeaving(int totalLength, int nameLength) const
+    {
+        QString folder = path(QStringLiteral("deep-%1").arg(totalLength));
+        qsizetype rest = totalLength - folder.size() - 1 - nameLength;
+        while (rest > 0) {
+            const qsizetype segment = rest > 256 ? 200 : rest - 1;
+            folder += QLatin1Char('/') + QString(segment, QLatin1Char('d'));
+            rest -= segment + 1;
+        }
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return folder;
+    }
+
+    // A first save, a save that fails after it has begun, a second save: each time the
+    // folder holds the file alone, and the failure leaves the first file as it was.
+    void expectSavesOverAndKeepsOnFailure(const QString& folder, const QString& name) const
+    {
+        const QString file = folder + QLatin1Char('/') + name;
+        ASSERT_NO_THROW(saveWorkbookFile(*workbookHolding(QStringLiteral("first")), file));
+        EXPECT_EQ(firstCell(file), QStringLiteral("first"));
+        const QByteArray first = bytesOf(file);
+
+        AppError caught(0, QString(), QString());
+        EXPECT_EQ(errorNumberOf([&] { saveWorkbookFile(*unsavableWorkbook(), file); }, &caught),
+                  ErrorNumber::WorkbookError);
+        EXPECT_TRUE(caught.description().contains(QStringLiteral("32,767")))
+            << caught.description().toStdString();
+        EXPECT_EQ(bytesOf(file), first);
+        EXPECT_EQ(entries(folder), QStringList{name});
+
+        ASSERT_NO_THROW(saveWorkbookFile(*workbookHolding(QStringLiteral("second")), file));
+        EXPECT_EQ(firstCell(file), QStringLiteral("second"));
+        EXPECT_EQ(entries(folder), QStringList{name});
     }
 
     // The number and description of the error reading path raises in a process whose file
@@ -70,6 +138,106 @@ protected:
 };
 
 } // namespace
+
+// Up to the longest name the file system takes (255 bytes), also in characters of two bytes,
+// whose temporary name must be cut between characters.
+TEST_F(WorkbookFilesTest, NamesUpToTheLongestTheFileSystemTakesAreSaved)
+{
+    const QString twoByteName = QString(124, QChar(0xE9)) + QStringLiteral("xx.xlsx");
+    ASSERT_EQ(QFile::encodeName(twoByteName).size(), 255);
+    const QStringList names = {QString(242, QLatin1Char('o')) + QStringLiteral(".xlsx"),
+                               QString(243, QLatin1Char('o')) + QStringLiteral(".xlsx"),
+                               QString(250, QLatin1Char('o')) + QStringLiteral(".xlsx"),
+                               QString(251, QLatin1Char('o')) + QStringLiteral(".xls"),
+                               twoByteName};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].right(12).toStdString());
+        const QString folder = path(QStringLiteral("names-%1").arg(i));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        expectSavesOverAndKeepsOnFailure(folder, names[i]);
+    }
+}
+
+// A path near the system's limit on path length leaves no room for the temporary beside it:
+// the save says so and leaves nothing behind.
+TEST_F(WorkbookFilesTest, APathWithNoRoomForTheTemporaryFailsSayingWhy)
+{
+    const QString name = QStringLiteral("o.xlsx");
+    const QString folder = folderLeaving(PATH_MAX - 1, static_cast<int>(name.size()));
+    const QString file = folder + QLatin1Char('/') + name;
+    AppError caught(0, QString(), QString());
+    EXPECT_EQ(errorNumberOf([&] { saveWorkbookFile(*workbookHolding(QStringLiteral("x")), file); },
+                            &caught),
+              ErrorNumber::WorkbookError);
+    EXPECT_EQ(caught.description(),
+              QStringLiteral("Cannot save the workbook \"%1\": the path is too long for a "
+                             "temporary file beside it.")
+                  .arg(file));
+    EXPECT_TRUE(entries(folder).isEmpty());
+}
+
+// The links stay as they are, and the file they lead to gets the new content and keeps its
+// permissions; nothing is left beside either.
+TEST_F(WorkbookFilesTest, ASaveThroughALinkReplacesTheFileItLeadsTo)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("real"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("links"))));
+    const QString target = path(QStringLiteral("real/target.xlsx"));
+    saveWorkbookFile(*workbookHolding(QStringLiteral("old")), target);
+    setMode(QStringLiteral("real/target.xlsx"), 0640);
+    makeLink(QStringLiteral("../real/target.xlsx"), QStringLiteral("links/relative.xlsx"));
+    makeLink(QStringLiteral("relative.xlsx"), QStringLiteral("links/chained.xlsx"));
+    makeLink(target, QStringLiteral("links/absolute.xlsx"));
+    const QStringList links = entries(path(QStringLiteral("links")));
+
+    for (const char* name : {"relative.xlsx", "chained.xlsx", "absolute.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString link = path(QStringLiteral("links/") + QString::fromUtf8(name));
+        const QString before = linkTarget(link);
+        saveWorkbookFile(*workbookHolding(QString::fromUtf8(name)), link);
+
+        EXPECT_EQ(linkTarget(link), before);
+        EXPECT_EQ(firstCell(target), QString::fromUtf8(name));
+        EXPECT_EQ(QFileInfo(target).permissions(), QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ReadUser | QFile::WriteUser |
+                                                       QFile::ReadGroup);
+        const QByteArray saved = bytesOf(target);
+        EXPECT_THROW(saveWorkbookFile(*unsavableWorkbook(), link), AppError);
+        EXPECT_EQ(bytesOf(target), saved);
+        EXPECT_EQ(entries(path(QStringLiteral("real"))),
+                  QStringList{QStringLiteral("target.xlsx")});
+        EXPECT_EQ(entries(path(QStringLiteral("links"))), links);
+    }
+}
+
+TEST_F(WorkbookFilesTest, ASaveThroughALinkToAMissingFileWritesThatFile)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("real"))));
+    makeLink(QStringLiteral("real/new.xlsx"), QStringLiteral("out.xlsx"));
+
+    saveWorkbookFile(*workbookHolding(QStringLiteral("new")), path(QStringLiteral("out.xlsx")));
+
+    EXPECT_EQ(linkTarget(path(QStringLiteral("out.xlsx"))), QStringLiteral("real/new.xlsx"));
+    EXPECT_EQ(firstCell(path(QStringLiteral("real/new.xlsx"))), QStringLiteral("new"));
+    EXPECT_EQ(entries(path(QStringLiteral("real"))), QStringList{QStringLiteral("new.xlsx")});
+}
+
+TEST_F(WorkbookFilesTest, ALinkThatLeadsToItselfIsNotSaved)
+{
+    makeLink(QStringLiteral("loop.xlsx"), QStringLiteral("loop.xlsx"));
+    AppError caught(0, QString(), QString());
+    EXPECT_EQ(errorNumberOf(
+                  [&] {
+                      saveWorkbookFile(*workbookHolding(QStringLiteral("x")),
+                                       path(QStringLiteral("loop.xlsx")));
+                  },
+                  &caught),
+              ErrorNumber::WorkbookError);
+    EXPECT_EQ(caught.description(), QStringLiteral("Cannot save the workbook \"%1\": %2.")
+                                        .arg(path(QStringLiteral("loop.xlsx")),
+                                             QString::fromLocal8Bit(std::strerror(ELOOP))));
+    EXPECT_EQ(entries(dir_.path()), QStringList{QStringLiteral("loop.xlsx")});
+}
 
 TEST_F(WorkbookFilesTest, TheLookUpErrorNamesTheFileAndTheCause)
 {
