@@ -1,5 +1,8 @@
 # Settings store, shared services, error reporting and mail.
 target_sources(pelgro_app PRIVATE
+  settings/IniDocument.cpp
+  settings/IniValue.cpp
+  settings/SettingsFile.cpp
   settings/SettingsStore.cpp
   settings/basSettings.cpp
   services/basFuncs.cpp

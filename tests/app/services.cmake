@@ -1,6 +1,6 @@
 # tests of the settings store, shared services and error reporting
 pelgro_add_test(test_settings
-  SOURCES settings/basSettingsTest.cpp
+  SOURCES settings/basSettingsTest.cpp settings/IniDocumentTest.cpp
   LIBS pelgro_app pelgro_testsupport)
 # The test compares the built-in default address with the value the build chose.
 target_compile_definitions(test_settings PRIVATE

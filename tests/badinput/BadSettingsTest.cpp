@@ -308,6 +308,24 @@ TEST_F(DamagedSettings, TheLogNamesTheUsersOwnFile)
         QStringLiteral("The settings file \"%1\" is damaged.").arg(settingsFile())));
 }
 
+// A line that lost its "=" in a section after the first one: the run must not go on with
+// the default data column.
+TEST_F(BadSettings, ALineWithoutEqualsIsDamageToo)
+{
+    QByteArray text = fileBytes(settingsFile());
+    ASSERT_TRUE(text.contains("Data%20Column=Delta OD\n"));
+    text.replace("Data%20Column=Delta OD\n", "Data%20Column OD 650\n");
+    writeSettingsText(text);
+
+    const CliResult result = runFromSettings();
+
+    ASSERT_TRUE(endedWith(result, 1));
+    EXPECT_TRUE(logText().contains(
+        QStringLiteral("The settings file \"%1\" is damaged.").arg(settingsFile())));
+    EXPECT_TRUE(outputUnchanged());
+    EXPECT_EQ(fileBytes(settingsFile()), text);
+}
+
 TEST_F(BadSettings, AnUnreadableSettingsFileIsReported)
 {
     const bool asNobody = modesIgnored();

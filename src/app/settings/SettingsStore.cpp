@@ -1,18 +1,18 @@
-// The raw store behind basSettings: one INI file per user, opened afresh for every call, or
-// the process's private copy of it.
+// The raw store behind basSettings: one INI file per user, read whole for every call and
+// replaced whole for every change, or the process's private copy of it.
 #include "basSettings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSettings>
+#include <QLockFile>
 #include <QStandardPaths>
-#include <QStringList>
-#include <QVariant>
 
+#include <functional>
 #include <mutex>
+#include <optional>
 
+#include "IniDocument.h"
+#include "SettingsFile.h"
 #include "app/services/basGlobals.h"
 #include "support/AppError.h"
 
@@ -22,109 +22,71 @@ namespace {
 
 const QString kSource = QStringLiteral("basSettings");
 
-[[noreturn]] void raiseStoreError(QSettings::Status status, const QString& path)
+// How long a change waits for another program (another PELGRO, or anything using QSettings
+// on the file) to finish its own.
+constexpr int kLockWaitMs = 5000;
+
+IniDocument parsed(const QByteArray& bytes, const QString& path)
 {
-    const QString problem = status == QSettings::FormatError
-                                ? QStringLiteral("The settings file \"%1\" is damaged.")
-                                : QStringLiteral("The settings file \"%1\" cannot be read "
-                                                 "or written.");
-    throw AppError(ErrorNumber::PathFileAccess, kSource, problem.arg(path));
+    int line = 0;
+    std::optional<IniDocument> document = IniDocument::parse(bytes, &line);
+    if (!document)
+        throw damagedError(path, line);
+    return std::move(*document);
 }
 
-void checkStatus(const QSettings& settings, const QString& path)
+IniDocument readFile(const QString& path)
 {
-    if (settings.status() != QSettings::NoError)
-        raiseStoreError(settings.status(), path);
+    return parsed(readSettingsFile(path).value_or(QByteArray()), path);
 }
 
-QString textOf(const QVariant& value, const QString& defaultValue)
+// Reads, changes and writes the file under the lock file QSettings uses too, so that
+// changes made at the same time by two programs do not undo each other. A lock file that
+// cannot be made at all (a full disk, a read-only folder) is no reason to give up: the
+// write then fails with its own, truer cause, or succeeds without that guard.
+void changeFile(const std::function<void(IniDocument&)>& change)
 {
-    if (!value.isValid())
-        return defaultValue;
-    // Only a hand-edited file holds an unquoted list; we always write quoted text.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QStringLiteral(", "));
-    return value.toString();
+    const QString path = SettingsFilePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw unusableError(path, QStringLiteral("Its folder cannot be created."));
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs) && lock.error() == QLockFile::LockFailedError)
+        throw unusableError(path, QStringLiteral("Another program keeps its lock file \"%1\".")
+                                      .arg(QDir::toNativeSeparators(lock.fileName())));
+    IniDocument document = readFile(path);
+    change(document);
+    replaceSettingsFile(path, document.toBytes());
 }
-
-// Every call builds its own QSettings so that nothing is cached across calls and a change
-// of XDG_CONFIG_HOME (tests switch it per test) takes effect at once.
-class StoreFile {
-public:
-    explicit StoreFile(const QString& section)
-        : path_(SettingsFilePath())
-        , settings_(path_, QSettings::IniFormat)
-    {
-        check();
-        settings_.beginGroup(section);
-    }
-
-    QSettings& settings() { return settings_; }
-
-    // Called before any change. QSettings keeps a change that failed to reach the disk
-    // pending in its per-process cache of files, and every later read of that file would
-    // fail too; so a store that cannot take the change is refused before QSettings sees it.
-    void prepareChange() const
-    {
-        const QFileInfo file(path_);
-        const QFileInfo folder(file.absolutePath());
-        bool writable = folder.exists() ? folder.isDir() && folder.isWritable()
-                                        : QDir().mkpath(folder.absoluteFilePath());
-        if (writable && file.exists())
-            writable = file.isFile() && file.isWritable();
-        if (!writable)
-            raiseStoreError(QSettings::AccessError, path_);
-    }
-
-    // Writes pending changes and raises when the file could not be written.
-    void commit()
-    {
-        settings_.endGroup();
-        settings_.sync();
-        check();
-    }
-
-private:
-    void check() const { checkStatus(settings_, path_); }
-
-    QString path_;
-    QSettings settings_;
-};
 
 } // namespace
 
-// Keys as QSettings names them, "section/key".
+// The file's document when the copy was taken, or the error of the damaged file.
 struct PrivateCopy::Values {
-    QString path;
-    QSettings::Status status = QSettings::NoError;
-    QHash<QString, QVariant> byKey;
+    std::optional<IniDocument> document;
+    std::optional<AppError> damage;
 };
 
 namespace {
 
-// Read-ahead workers look settings up while the engine's thread may change them.
-std::mutex copyMutex;
+// Serialises the calls of this process: read-ahead workers look settings up while the
+// engine's thread may change them.
+std::mutex storeMutex;
 PrivateCopy::Values* activeCopy = nullptr;
 
-// The copy in use with copyMutex held, or nullptr for the file; a damaged copy raises.
-class CopyAccess {
+// The copy in use, with storeMutex held, or nullptr for the file; a damaged copy raises.
+class StoreAccess {
 public:
-    CopyAccess()
-        : lock_(copyMutex)
+    StoreAccess()
+        : lock_(storeMutex)
     {
-        if (activeCopy && activeCopy->status != QSettings::NoError)
-            raiseStoreError(activeCopy->status, activeCopy->path);
+        if (activeCopy && activeCopy->damage)
+            throw *activeCopy->damage;
     }
-    QHash<QString, QVariant>* values() const { return activeCopy ? &activeCopy->byKey : nullptr; }
+    IniDocument* copy() const { return activeCopy ? &*activeCopy->document : nullptr; }
 
 private:
     std::lock_guard<std::mutex> lock_;
 };
-
-QString copyKey(const QString& section, const QString& key)
-{
-    return section + QLatin1Char('/') + key;
-}
 
 } // namespace
 
@@ -132,7 +94,7 @@ PrivateCopy::PrivateCopy() = default;
 
 PrivateCopy::~PrivateCopy()
 {
-    std::lock_guard<std::mutex> lock(copyMutex);
+    std::lock_guard<std::mutex> lock(storeMutex);
     if (activeCopy == values_.get())
         activeCopy = nullptr;
 }
@@ -140,16 +102,19 @@ PrivateCopy::~PrivateCopy()
 bool PrivateCopy::take()
 {
     auto values = std::make_unique<Values>();
-    values->path = SettingsFilePath();
-    QFile file(values->path);
-    if (file.exists() && !file.open(QIODevice::ReadOnly))
+    const QString path = SettingsFilePath();
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readSettingsFile(path);
+    } catch (const AppError&) {
         return false;
-    file.close();
-    const QSettings settings(values->path, QSettings::IniFormat);
-    values->status = settings.status();
-    for (const QString& key : settings.allKeys())
-        values->byKey.insert(key, settings.value(key));
-    std::lock_guard<std::mutex> lock(copyMutex);
+    }
+    try {
+        values->document = parsed(bytes.value_or(QByteArray()), path);
+    } catch (const AppError& e) {
+        values->damage = e;
+    }
+    std::lock_guard<std::mutex> lock(storeMutex);
     values_ = std::move(values);
     activeCopy = values_.get();
     return true;
@@ -164,46 +129,37 @@ QString SettingsFilePath()
 
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue)
 {
-    {
-        const CopyAccess copy;
-        if (QHash<QString, QVariant>* values = copy.values())
-            return textOf(values->value(copyKey(section, key)), defaultValue);
-    }
-    StoreFile store(section);
-    return textOf(store.settings().value(key), defaultValue);
+    const StoreAccess access;
+    if (const IniDocument* copy = access.copy())
+        return copy->text(section, key).value_or(defaultValue);
+    return readFile(SettingsFilePath()).text(section, key).value_or(defaultValue);
 }
 
 void SaveSetting(const QString& section, const QString& key, const QString& value)
 {
-    {
-        const CopyAccess copy;
-        if (QHash<QString, QVariant>* values = copy.values()) {
-            values->insert(copyKey(section, key), value);
-            return;
-        }
+    const StoreAccess access;
+    if (IniDocument* copy = access.copy()) {
+        copy->setText(section, key, value);
+        return;
     }
-    StoreFile store(section);
-    store.prepareChange();
-    store.settings().setValue(key, value);
-    store.commit();
+    changeFile([&](IniDocument& document) { document.setText(section, key, value); });
 }
 
 void DeleteSetting(const QString& section, const QString& key)
 {
-    {
-        const CopyAccess copy;
-        if (QHash<QString, QVariant>* values = copy.values()) {
-            if (values->remove(copyKey(section, key)) == 0)
-                throw AppError::standard(ErrorNumber::InvalidCall, kSource);
-            return;
-        }
+    const StoreAccess access;
+    const auto removeFrom = [&](IniDocument& document) {
+        if (!document.remove(section, key))
+            throw AppError::standard(ErrorNumber::InvalidCall, kSource);
+    };
+    if (IniDocument* copy = access.copy()) {
+        removeFrom(*copy);
+        return;
     }
-    StoreFile store(section);
-    if (!store.settings().contains(key))
+    // Deleting from a store that is not there changes nothing, and creates no folder.
+    if (!readFile(SettingsFilePath()).contains(section, key))
         throw AppError::standard(ErrorNumber::InvalidCall, kSource);
-    store.prepareChange();
-    store.settings().remove(key);
-    store.commit();
+    changeFile(removeFrom);
 }
 
 } // namespace pelgro::basSettings

@@ -7,9 +7,13 @@
 #include <QString>
 
 // The per-user settings store: text values by section and key under the application name
-// "PELGRO", kept in $XDG_CONFIG_HOME/PELGRO/PELGRO.ini (~/.config by default). Nothing is
-// cached: every call reads or writes the file, so a value written anywhere is seen at once.
-// Failures of the store raise AppError in the caller.
+// "PELGRO", kept in $XDG_CONFIG_HOME/PELGRO/PELGRO.ini (~/.config by default), in the INI
+// form of QSettings. Nothing is cached: every call reads the whole file, and every change
+// replaces it whole, so a value written anywhere is seen at once, and a change that cannot
+// be written (a full disk, a read-only file) leaves the file and every later read as they
+// were. Failures of the store raise AppError in the caller: error 75 for a file that cannot
+// be read or written, or that is damaged, at every call until it is mended; a damaged file
+// is never written over.
 namespace pelgro::basSettings {
 
 inline const QString kMainSection = QStringLiteral("Main Section");
@@ -26,7 +30,7 @@ inline const QString kOutputByFolder = QStringLiteral("Output File by Folder");
 QString SettingsFilePath();
 
 // Raw access. Reading an absent key returns the default; deleting an absent key fails
-// (error 5); a store that cannot be read or written raises error 75.
+// (error 5); a store that cannot be read or written, or is damaged, raises error 75.
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue);
 void SaveSetting(const QString& section, const QString& key, const QString& value);
 void DeleteSetting(const QString& section, const QString& key);

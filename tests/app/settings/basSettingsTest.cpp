@@ -1,9 +1,13 @@
 #include "app/settings/basSettings.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -17,10 +21,12 @@
 #include "support/AppError.h"
 #include "../services/ServicesTestSupport.h"
 #include "testing/ErrorNumberOf.h"
+#include "testing/FileSizeLimit.h"
 
 using namespace pelgro;
 using namespace pelgro::basSettings;
 using pelgro::testing::errorNumberOf;
+using pelgro::testing::FileSizeLimit;
 
 namespace {
 
@@ -54,6 +60,67 @@ protected:
     QTemporaryDir home_;
     servicestest::RecordingPrompts prompts_;
 };
+
+const QByteArray kGoodFile = "[Main%20Section]\n"
+                             "Last%20Path=/good/path\n"
+                             "Launch%20Output%20File=0\n"
+                             "\n"
+                             "[File%20Structure]\n"
+                             "Keys%20Columns=Plate<-- -->Well\n"
+                             "Data%20Column=Delta OD\n";
+
+struct DamagedFile {
+    const char* why;
+    QByteArray text;
+};
+
+// Files that QSettings reads in part, or finds damaged only once.
+std::vector<DamagedFile> damagedFiles()
+{
+    QByteArray binary;
+    for (int i = 0; i < 3000; ++i)
+        binary.append(static_cast<char>((i * 7919 + 13) % 256));
+    QByteArray noEquals = kGoodFile;
+    noEquals.replace("Data%20Column=Delta OD", "Data%20Column OD 650");
+    QByteArray openHeader = kGoodFile;
+    openHeader.replace("[File%20Structure]", "[File%20Struct");
+    return {
+        {"first header without ]", "[Main%20Section\nLast%20Path=/tmp\n"},
+        {"line without = in a later section", noEquals},
+        {"later header without ]", openHeader},
+        {"binary", binary},
+        {"nul bytes and an open quote",
+         QByteArray("[Main%20Section\n\xff\xfe\x00garbage=\"unterminated\n"
+                    "[File%20Structure]\nKeys%20Columns=@Invalid(\n",
+                    70)},
+    };
+}
+
+// Every call that reads or changes the store, including the flag conversions.
+std::vector<std::pair<const char*, std::function<void()>>> storeCalls()
+{
+    return {
+        {"read", [] { GetLastPath(); }},
+        {"read again", [] { GetLastPath(); }},
+        {"read in a later section",
+         [] { GetSetting(kFileStructureSection, QStringLiteral("Keys Columns"), QString()); }},
+        {"read a flag", [] { GetLaunchOutputFile(); }},
+        {"write", [] { SetProcessMode(kFilesMode); }},
+        {"delete", [] { DeleteSetting(kMainSection, QStringLiteral("Last Path")); }},
+        {"read after the write", [] { GetProcessMode(); }},
+    };
+}
+
+void expectDamagedAtEveryCall(const char* why, const QString& file)
+{
+    for (const auto& [what, call] : storeCalls()) {
+        AppError error(0, QString(), QString());
+        EXPECT_EQ(errorNumberOf(call, &error), ErrorNumber::PathFileAccess) << why << ": " << what;
+        EXPECT_TRUE(error.description().startsWith(
+            QStringLiteral("The settings file \"%1\" is damaged.").arg(file)))
+            << why << ": " << what << ": " << error.description().toStdString();
+    }
+}
 
 TEST_F(SettingsTest, EveryKeyHasItsDefault)
 {
@@ -208,26 +275,105 @@ TEST_F(SettingsTest, APrivateCopyOfNoFileStartsEmptyAndWritesNone)
     EXPECT_FALSE(QFileInfo::exists(home_.path() + QStringLiteral("/PELGRO")));
 }
 
+TEST_F(SettingsTest, ADamagedFileRaisesAtEveryCallAndIsLeftAsItWas)
+{
+    ASSERT_TRUE(QDir().mkpath(home_.path() + QStringLiteral("/PELGRO")));
+    for (const auto& [why, text] : damagedFiles()) {
+        ASSERT_TRUE(servicestest::writeFile(storeFile(), text));
+        expectDamagedAtEveryCall(why, storeFile());
+        DeleteAllSettings();
+        EXPECT_EQ(fileText(), text) << why;
+    }
+}
+
 TEST_F(SettingsTest, APrivateCopyOfADamagedFileRaisesAtEveryCall)
 {
     ASSERT_TRUE(QDir().mkpath(home_.path() + QStringLiteral("/PELGRO")));
-    ASSERT_TRUE(servicestest::writeFile(
-        storeFile(), QByteArray("[Main%20Section\n\xff\xfe\x00garbage=\"unterminated\n"
-                                "[File%20Structure]\nKeys%20Columns=@Invalid(\n",
-                                70)));
-    PrivateCopy copy;
-    ASSERT_TRUE(copy.take());
-    for (const auto& call : std::array<std::function<void()>, 3>{
-             [] { GetOutputFile(); }, [] { SetOutputFile(QStringLiteral("out.xls")); },
-             [] { DeleteSetting(kMainSection, QStringLiteral("Output File")); }}) {
-        try {
-            call();
-            ADD_FAILURE() << "no error";
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.number(), ErrorNumber::PathFileAccess);
-            EXPECT_TRUE(e.description().contains(storeFile())) << e.description().toStdString();
-        }
+    for (const auto& [why, text] : damagedFiles()) {
+        ASSERT_TRUE(servicestest::writeFile(storeFile(), text));
+        PrivateCopy copy;
+        ASSERT_TRUE(copy.take()) << why;
+        expectDamagedAtEveryCall(why, storeFile());
+        EXPECT_EQ(fileText(), text) << why;
     }
+}
+
+TEST_F(SettingsTest, AChangeThatCannotBeWrittenLeavesTheStoreAsItWas)
+{
+    // A file that runs out of room part of the way, and one that finds no room at all.
+    struct Case {
+        rlim_t limit;
+        int length;
+    };
+    for (const Case& c : {Case{16 * 1024, 64 * 1024}, Case{8, 20}}) {
+        SetOutputFile(QStringLiteral("before.xls"));
+        const QByteArray before = fileText();
+        AppError error(0, QString(), QString());
+        {
+            const FileSizeLimit limit(c.limit);
+            EXPECT_EQ(
+                errorNumberOf([&] { SetOutputFile(QString(c.length, QLatin1Char('x'))); }, &error),
+                ErrorNumber::PathFileAccess)
+                << c.limit;
+            // The disk is still full, and reading goes on as before.
+            EXPECT_EQ(GetOutputFile(), QStringLiteral("before.xls"));
+        }
+        EXPECT_TRUE(error.description().startsWith(
+            QStringLiteral("The settings file \"%1\" cannot be read or written. %2")
+                .arg(storeFile(), QString::fromLocal8Bit(std::strerror(EFBIG)))))
+            << error.description().toStdString();
+        EXPECT_EQ(fileText(), before) << c.limit;
+        // The next change, once there is room again, writes only itself.
+        SetLastPath(QStringLiteral("/data"));
+        EXPECT_EQ(GetOutputFile(), QStringLiteral("before.xls"));
+        EXPECT_EQ(GetLastPath(), QStringLiteral("/data"));
+        EXPECT_EQ(QDir(home_.path() + QStringLiteral("/PELGRO"))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("PELGRO.ini")});
+    }
+}
+
+TEST_F(SettingsTest, AChangeKeepsTheFilesPermissions)
+{
+    const auto modeOf = [this] {
+        struct stat status {};
+        return ::stat(QFile::encodeName(storeFile()).constData(), &status) == 0
+                   ? status.st_mode & 0777
+                   : 0U;
+    };
+    SetOutputFile(QStringLiteral("out.xls"));
+    // A new file: the owner reads and writes it, nobody else writes, nobody runs it.
+    EXPECT_EQ(modeOf() & 0733, 0600U);
+    ASSERT_EQ(::chmod(QFile::encodeName(storeFile()).constData(), 0640), 0);
+    SetLastPath(QStringLiteral("/data"));
+    EXPECT_EQ(modeOf(), 0640U);
+}
+
+TEST_F(SettingsTest, AChangeThroughALinkReplacesTheFileItNames)
+{
+    const QString real = home_.path() + QStringLiteral("/elsewhere.ini");
+    ASSERT_TRUE(servicestest::writeFile(real, kGoodFile));
+    ASSERT_TRUE(QDir().mkpath(home_.path() + QStringLiteral("/PELGRO")));
+    ASSERT_TRUE(QFile::link(real, storeFile()));
+    SetOutputFile(QStringLiteral("out.xls"));
+    EXPECT_TRUE(QFileInfo(storeFile()).isSymLink());
+    EXPECT_TRUE(servicestest::readAll(real).contains("\nOutput%20File=out.xls\n"));
+    EXPECT_EQ(GetLastPath(), QStringLiteral("/good/path"));
+}
+
+TEST_F(SettingsTest, AFolderInPlaceOfTheFileCannotBeReadOrWritten)
+{
+    ASSERT_TRUE(QDir().mkpath(storeFile()));
+    const QString problem =
+        QStringLiteral("The settings file \"%1\" cannot be read or written.").arg(storeFile());
+    for (const auto& [what, call] : storeCalls()) {
+        AppError error(0, QString(), QString());
+        EXPECT_EQ(errorNumberOf(call, &error), ErrorNumber::PathFileAccess) << what;
+        EXPECT_TRUE(error.description().startsWith(problem)) << error.description().toStdString();
+    }
+    PrivateCopy copy;
+    EXPECT_FALSE(copy.take());
+    EXPECT_TRUE(QFileInfo(storeFile()).isDir());
 }
 
 TEST_F(SettingsTest, OutputPathAlwaysEndsWithTheSeparator)

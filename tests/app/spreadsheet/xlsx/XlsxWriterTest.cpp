@@ -8,10 +8,8 @@
 #include <vector>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -30,6 +28,7 @@
 #include "app/spreadsheet/xlsx/CellReference.h"
 #include "app/spreadsheet/xlsx/XlsxReader.h"
 #include "support/AppError.h"
+#include "testing/FileSizeLimit.h"
 #include "XlsxExpect.h"
 #include "XlsxTestSupport.h"
 
@@ -641,30 +640,7 @@ TEST_F(XlsxWriterTest, SaveWorkbookFileLeavesAPipeOfTheTargetsNameAsItWas)
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }
 
-// Lets this process write files of at most limit bytes, as a disk that fills up part of the
-// way through a save does: the first write past it is cut short, the next fails.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousSignal_)(int) = SIG_DFL;
-};
+using testing::FileSizeLimit;
 
 TEST_F(XlsxWriterTest, ASaveThatRunsOutOfRoomNamesTheCauseAndKeepsTheOldFile)
 {
