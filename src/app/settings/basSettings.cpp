@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -46,22 +47,27 @@ QString separator()
 }
 
 // Flags and numbers are stored as decimal text. A fraction is refused rather than rounded,
-// so that a hand-edited "0.5" does not silently switch an option on.
-std::int16_t storedInt16(const QString& text)
+// so that a hand-edited "0.5" does not silently switch an option on. The error keeps the
+// number of the conversion (13, or 6 out of range) and tells where to mend the text.
+std::int16_t storedInt16(const QString& key, const QString& text)
 {
     const std::optional<double> number = parseNumber(text);
-    if (!number || std::trunc(*number) != *number)
-        throw AppError::standard(ErrorNumber::TypeMismatch, kSource);
-    try {
-        return toInt16(Value(*number));
-    } catch (const AppError& error) {
-        throw AppError(error.number(), kSource, error.description());
-    }
+    const bool whole = number && std::trunc(*number) == *number;
+    const bool inRange = whole && *number >= std::numeric_limits<std::int16_t>::min() &&
+                         *number <= std::numeric_limits<std::int16_t>::max();
+    if (inRange)
+        return static_cast<std::int16_t>(*number);
+    const QString problem = whole ? QStringLiteral("is outside the range -32768 to 32767")
+                                  : QStringLiteral("is not a whole number");
+    throw AppError(whole ? ErrorNumber::Overflow : ErrorNumber::TypeMismatch, kSource,
+                   QStringLiteral("The setting \"%1\" (section \"%2\") in the settings file "
+                                  "\"%3\" holds \"%4\", which %5.")
+                       .arg(key, kMainSection, SettingsFilePath(), text, problem));
 }
 
 std::int16_t getInt16(const QString& key)
 {
-    return storedInt16(GetSetting(kMainSection, key, QStringLiteral("1")));
+    return storedInt16(key, GetSetting(kMainSection, key, QStringLiteral("1")));
 }
 
 void setInt16(const QString& key, std::int16_t value)

@@ -71,7 +71,8 @@ bool IsFilesMode();
 
 QString GetErrorEmailAddress();
 void SetErrorEmailAddress(const QString& address);
-// A stored text that is not a whole 16-bit number raises error 13 (or 6 when out of range).
+// A stored text that is not a whole 16-bit number raises error 13 (or 6 when out of range),
+// whose description names the key, the text and the settings file.
 std::int16_t GetSendEmailOnError();
 void SetSendEmailOnError(std::int16_t value);
 

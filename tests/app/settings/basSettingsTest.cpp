@@ -458,9 +458,18 @@ TEST_F(SettingsTest, FlagsReadBackAsWholeSixteenBitNumbers)
         for (const Case& c : cases) {
             SaveSetting(kMainSection, key, c.stored);
             int value = 0;
-            EXPECT_EQ(errorNumberOf([&] { value = get(); }), c.error)
+            AppError error(0, QString(), QString());
+            EXPECT_EQ(errorNumberOf([&] { value = get(); }, &error), c.error)
                 << key.toStdString() << " = " << c.stored.toStdString();
             EXPECT_EQ(value, c.value) << key.toStdString() << " = " << c.stored.toStdString();
+            if (c.error == 0)
+                continue;
+            // Where to mend it: the key, the text as stored, the file.
+            for (const QString& part : {QLatin1Char('"') + key + QLatin1Char('"'),
+                                        QLatin1Char('"') + c.stored + QLatin1Char('"'),
+                                        QLatin1Char('"') + storeFile() + QLatin1Char('"')})
+                EXPECT_TRUE(error.description().contains(part))
+                    << error.description().toStdString() << " lacks " << part.toStdString();
         }
     }
 }
