@@ -18,7 +18,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-targets_all=(xlsx_reader xlsx_parts xls_reader xls_biff header_walk writer_roundtrip xml_scanner)
+targets_all=(xlsx_reader xlsx_parts xls_reader xls_biff header_walk writer_roundtrip xml_scanner
+             settings_ini)
 which=${1:-all}
 seconds=${2:-60}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
@@ -66,6 +67,7 @@ run_one() {
     xlsx_reader | xlsx_parts) dict=("-dict=tests/fuzz/xlsx_parts.dict") ;;
     xls_reader | xls_biff) dict=("-dict=tests/fuzz/xls_biff.dict") ;;
     xml_scanner) dict=("-dict=tests/fuzz/xml_scanner.dict") ;;
+    settings_ini) dict=("-dict=tests/fuzz/settings_ini.dict") ;;
   esac
   if [[ "$late_leak_check" == *" $name "* ]]; then
     leaks=0

@@ -292,14 +292,49 @@ def grid_seeds():
         out("writer_roundtrip", name + "-xls.grid", b"\x01" + data)
 
 
+# settings files ----------------------------------------------------------------------------
+
+def settings_ini_seeds():
+    seeds = {
+        "written.ini": b"[File%20Structure]\n"
+                       b"Every%20Sheet%20Represents%3A=Process Sub-Folders of this folder:\n"
+                       b"Keys%20Columns=Plate<-- -->Well\n"
+                       b"Output%20Columns=Plate<-- -->Well<-- -->Compound ID\n"
+                       b"Data%20Column=Delta OD\n"
+                       b"\n"
+                       b"[Main%20Section]\n"
+                       b"Launch%20Output%20File=0\n"
+                       b"Last%20Path=/data/screens\n"
+                       b"Output%20File%20Method=Output File by constant name\n",
+        "escapes.ini": b"[Main%20Section]\n"
+                       b"Quoted=\"a,b;c=d\"\n"
+                       b"Padded=\" padded \"\n"
+                       b"Escapes=\\\"q\\\" C:\\\\data line\\r\\nbreak\\ttab\\x1\\x35\\0\\x37\n"
+                       b"Marked=@@Invalid()\n"
+                       b"None=@Invalid()\n"
+                       b"Nul=@String(a\\0b)\n"
+                       b"Empty=\n"
+                       b"K%E9y%20%U6E2C=\xc3\xa9t\xc3\xa9 \xe6\xb8\xac \xf0\x9f\x98\x80\n",
+        "by-hand.ini": b"\xef\xbb\xbf; by hand\r\n[Main%20Section] ; first\r\n Last Path = /x ; note\r\n"
+                       b"List=a , \"b\" ,c\r\n[File%20Structure]\r\nData%20Column=one\r\n"
+                       b"[Main%20Section]\r\nData%20Column=two\r\n",
+        "no-equals.ini": b"[File%20Structure]\nKeys%20Columns=Plate\nData%20Column OD 650\n",
+        "open-header.ini": b"[Main%20Section\nLast%20Path=/tmp\n",
+    }
+    for name, data in seeds.items():
+        out("settings_ini", name, data)
+
+
 def main():
     if os.path.isdir(CORPUS):
-        for target in ("xlsx_reader", "xlsx_parts", "xls_reader", "xls_biff", "header_walk", "writer_roundtrip"):
+        for target in ("xlsx_reader", "xlsx_parts", "xls_reader", "xls_biff", "header_walk", "writer_roundtrip",
+                       "settings_ini"):
             shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     xlsx_files = xlsx_seeds()
     parts_seeds(xlsx_files)
     xls_seeds(xlsx_files)
     grid_seeds()
+    settings_ini_seeds()
     total = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(CORPUS) for f in fs)
     print("corpus: %d bytes" % total)
     if total > 2 * 1024 * 1024:
