@@ -4,13 +4,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <cerrno>
-#include <cstring>
+#include <system_error>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
+
+#include "support/PathLookup.h"
 
 namespace pelgro::basSettings {
 
@@ -27,71 +28,75 @@ AppError storeError(const QString& problem, const QString& path, const QString& 
     return AppError(ErrorNumber::PathFileAccess, kSource, description);
 }
 
-QString systemError(int code)
+QString sentence(QString text)
 {
-    return QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char('.');
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
 }
 
-// A temporary file beside the settings file, removed unless it took the file's place.
+// A temporary file beside the settings file, removed unless it took the file's place. Each
+// step gives the cause of its failure, or nothing.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const QByteArray& target)
+    explicit TemporaryFile(const QString& target)
     {
         // The creation mode, as for any new file, leaves the user's umask its say.
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            name_ = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-            fd_ = ::open(name_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ < 0 && errno != EEXIST)
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            file_.setFileName(target + QLatin1Char('.') +
+                              QString::number(QRandomGenerator::global()->generate(), 36));
+            if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) ||
+                !file_.exists())
                 break;
         }
     }
     ~TemporaryFile()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        file_.close();
         if (!placed_)
-            ::unlink(name_.constData());
+            QFile::remove(file_.fileName());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    // Each step sets errno when it fails.
-    bool isOpen() const { return fd_ >= 0; }
-    bool write(const QByteArray& bytes) const
+    QString open() const { return file_.isOpen() ? QString() : sentence(file_.errorString()); }
+    // A write the disk takes only in part comes back short without a cause; the next one,
+    // of the rest, brings it.
+    QString write(const QByteArray& bytes)
     {
         for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t count = ::write(fd_, bytes.constData() + done,
-                                          static_cast<std::size_t>(bytes.size() - done));
-            if (count < 0 && errno == EINTR)
-                continue;
+            const qint64 count = file_.write(bytes.constData() + done, bytes.size() - done);
             if (count <= 0)
-                return false;
+                return sentence(file_.errorString());
             done += count;
         }
-        return true;
+        return QString();
     }
-    bool keepModeOf(const QByteArray& target) const
+    QString keepPermissionsOf(const QString& target)
     {
-        struct stat old {};
-        return ::stat(target.constData(), &old) != 0 || ::fchmod(fd_, old.st_mode & 07777) == 0;
+        if (QFileInfo::exists(target) && !file_.setPermissions(QFile::permissions(target)))
+            return sentence(file_.errorString());
+        return QString();
     }
     // Onto the disk, then in the place of target in one step.
-    bool replace(const QByteArray& target)
+    QString replace(const QString& target)
     {
-        const int fd = std::exchange(fd_, -1);
-        if (::fsync(fd) != 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return false;
-        }
-        placed_ = ::close(fd) == 0 && ::rename(name_.constData(), target.constData()) == 0;
-        return placed_;
+#ifdef Q_OS_UNIX
+        if (::fsync(file_.handle()) != 0)
+            return sentence(
+                QString::fromStdString(std::error_code(errno, std::generic_category()).message()));
+#endif
+        file_.close();
+        std::error_code ec;
+        std::filesystem::rename(nativePath(file_.fileName()), nativePath(target), ec);
+        if (ec)
+            return sentence(QString::fromStdString(ec.message()));
+        placed_ = true;
+        return QString();
     }
 
 private:
-    QByteArray name_;
-    int fd_ = -1;
+    QFile file_;
     bool placed_ = false;
 };
 
@@ -133,11 +138,17 @@ void replaceSettingsFile(const QString& path, const QByteArray& bytes)
     if (info.exists() && !info.isWritable())
         throw unusableError(path, QStringLiteral("It is read-only."));
     // A link to the settings file stays a link; the file it names is replaced.
-    const QByteArray target = QFile::encodeName(info.exists() ? info.canonicalFilePath() : path);
+    const QString target = info.exists() ? info.canonicalFilePath() : path;
     TemporaryFile temporary(target);
-    if (!temporary.isOpen() || !temporary.write(bytes) || !temporary.keepModeOf(target) ||
-        !temporary.replace(target))
-        throw unusableError(path, systemError(errno));
+    QString cause = temporary.open();
+    if (cause.isEmpty())
+        cause = temporary.write(bytes);
+    if (cause.isEmpty())
+        cause = temporary.keepPermissionsOf(target);
+    if (cause.isEmpty())
+        cause = temporary.replace(target);
+    if (!cause.isEmpty())
+        throw unusableError(path, cause);
 }
 
 } // namespace pelgro::basSettings
