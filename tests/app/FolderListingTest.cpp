@@ -74,11 +74,7 @@ protected:
     // modes bind it; nothing when there is no such process here.
     std::optional<QString> unprivilegedListingError(const QString& folder) const
     {
-        return pelgro::testing::textAsUnprivileged([folder] {
-            AppError caught(0, QString(), QString());
-            const int number = errorNumberOf([&] { listFiles(folder); }, &caught);
-            return QString::number(number) + QLatin1Char(' ') + caught.description();
-        });
+        return pelgro::testing::errorAsUnprivileged([folder] { listFiles(folder); });
     }
 
     QTemporaryDir dir_;

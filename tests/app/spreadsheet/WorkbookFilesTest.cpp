@@ -127,11 +127,7 @@ protected:
     // modes bind it; nothing when there is no such process here.
     static std::optional<QString> unprivilegedReadError(const QString& path)
     {
-        return pelgro::testing::textAsUnprivileged([path] {
-            AppError caught(0, QString(), QString());
-            const int number = errorNumberOf([&] { readWorkbookFile(path); }, &caught);
-            return QString::number(number) + QLatin1Char(' ') + caught.description();
-        });
+        return pelgro::testing::errorAsUnprivileged([path] { (void)readWorkbookFile(path); });
     }
 
     QTemporaryDir dir_;

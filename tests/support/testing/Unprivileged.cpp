@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include "ErrorNumberOf.h"
+
 namespace pelgro::testing {
 
 namespace {
@@ -76,6 +78,15 @@ std::optional<QString> textAsUnprivileged(const std::function<QString()>& call)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return QStringLiteral("(the child ended abnormally, status %1)").arg(status);
     return QString::fromUtf8(text);
+}
+
+std::optional<QString> errorAsUnprivileged(const std::function<void()>& action)
+{
+    return textAsUnprivileged([&action] {
+        AppError caught(0, QString(), QString());
+        const int number = errorNumberOf(action, &caught);
+        return QString::number(number) + QLatin1Char(' ') + caught.description();
+    });
 }
 
 } // namespace pelgro::testing

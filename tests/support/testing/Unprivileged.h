@@ -13,5 +13,8 @@ namespace pelgro::testing {
 // the child crashed); nothing when no such child could be run here (then skip). The folders
 // that call reaches must be open to nobody.
 std::optional<QString> textAsUnprivileged(const std::function<QString()>& call);
+// The same for an action expected to fail: "<number> <description>" of the AppError it
+// raises, "0 " when it raises none.
+std::optional<QString> errorAsUnprivileged(const std::function<void()>& action);
 
 } // namespace pelgro::testing
