@@ -17,12 +17,12 @@ using Keep = bool (*)(const QFileInfo& entry);
 // 0 when the folder can be listed, otherwise the errno that tells why not.
 int listingProblem(const QString& folder)
 {
-    if (const int error = pathLookupError(folder))
+    std::filesystem::file_status status;
+    if (const int error = pathLookupError(folder, &status))
         return error;
-    const QFileInfo info(folder);
-    if (!info.isDir())
+    if (!std::filesystem::is_directory(status))
         return ENOTDIR;
-    return info.isReadable() ? 0 : EACCES;
+    return QFileInfo(folder).isReadable() ? 0 : EACCES;
 }
 
 QStringList list(const QString& folder, QDir::Filters filters, Keep keep)

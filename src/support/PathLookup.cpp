@@ -25,13 +25,14 @@ QString qtPath(const std::filesystem::path& path)
 #endif
 }
 
-int pathLookupError(const QString& path)
+int pathLookupError(const QString& path, std::filesystem::file_status* status)
 {
     if (path.isEmpty())
         return ENOENT;
     std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(nativePath(path), ec);
-    (void)status; // only the error tells
+    const std::filesystem::file_status found = std::filesystem::status(nativePath(path), ec);
+    if (status)
+        *status = found;
     return ec ? ec.default_error_condition().value() : 0;
 }
 

@@ -13,7 +13,7 @@ std::filesystem::path nativePath(const QString& path);
 QString qtPath(const std::filesystem::path& path);
 
 // 0 when path can be looked up (following links), otherwise the errno-style number that
-// says why not: ENOENT, ENOTDIR, EACCES, ELOOP ...
-int pathLookupError(const QString& path);
+// says why not: ENOENT, ENOTDIR, EACCES, ELOOP ... What was found goes to status when given.
+int pathLookupError(const QString& path, std::filesystem::file_status* status = nullptr);
 
 } // namespace pelgro

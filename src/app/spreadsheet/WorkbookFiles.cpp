@@ -121,12 +121,12 @@ WorkbookFormat sniffWorkbookFormat(const QByteArray& head)
 
 std::unique_ptr<Workbook> readWorkbookFile(const QString& path)
 {
-    if (const int error = pathLookupError(path))
+    std::filesystem::file_status status;
+    if (const int error = pathLookupError(path, &status))
         throw fileLookupError(path, error);
-    const QFileInfo info(path);
     // Opening a pipe waits for a writer, and a device such as /dev/zero never ends: only a
     // file is read.
-    if (!info.isFile())
+    if (!std::filesystem::is_regular_file(status))
         failRead(path, QStringLiteral("it is not a file but a folder, a pipe or a device."));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
