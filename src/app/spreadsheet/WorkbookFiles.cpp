@@ -44,9 +44,9 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString cannotOpenText(const QString& path, int error)
+QString cannotOpenText(const QString& path, const QString& cause)
 {
-    return QStringLiteral("Cannot open the file \"%1\": %2").arg(path, errorText(error));
+    return QStringLiteral("Cannot open the file \"%1\": %2").arg(path, cause);
 }
 
 // The file a save to path replaces: where path is a symbolic link, the file it leads to, so
@@ -101,9 +101,11 @@ AppError fileLookupError(const QString& path, int error)
                         QStringLiteral("File not found: \"%1\"").arg(path));
     case EACCES:
     case EPERM:
-        return AppError(ErrorNumber::PermissionDenied, kSource, cannotOpenText(path, error));
+        return AppError(ErrorNumber::PermissionDenied, kSource,
+                        cannotOpenText(path, errorText(error)));
     default:
-        return AppError(ErrorNumber::PathFileAccess, kSource, cannotOpenText(path, error));
+        return AppError(ErrorNumber::PathFileAccess, kSource,
+                        cannotOpenText(path, errorText(error)));
     }
 }
 
@@ -131,7 +133,7 @@ std::unique_ptr<Workbook> readWorkbookFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(ErrorNumber::PermissionDenied, kSource,
-                       QStringLiteral("Cannot open the file \"%1\": %2").arg(path, file.errorString()));
+                       cannotOpenText(path, file.errorString()));
     QByteArray bytes;
     try {
         bytes = file.readAll();
