@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,48 +14,78 @@ namespace pelgro {
 
 namespace {
 
-using Keep = bool (*)(const QFileInfo& entry);
+namespace fs = std::filesystem;
 
 // 0 when the folder can be listed, otherwise the errno that tells why not.
 int listingProblem(const QString& folder)
 {
-    std::filesystem::file_status status;
+    fs::file_status status;
     if (const int error = pathLookupError(folder, &status))
         return error;
-    if (!std::filesystem::is_directory(status))
+    if (!fs::is_directory(status))
         return ENOTDIR;
     return QFileInfo(folder).isReadable() ? 0 : EACCES;
 }
 
-QStringList list(const QString& folder, QDir::Filters filters, Keep keep)
+bool isHidden(const fs::directory_entry& entry)
+{
+#ifdef Q_OS_WIN
+    return QFileInfo(qtPath(entry.path())).isHidden();
+#else
+    const fs::path name = entry.path().filename();
+    return !name.empty() && name.native().front() == '.';
+#endif
+}
+
+// What an entry leads to. A link whose target cannot be looked up (gone with a share that
+// is not mounted, in a folder that may not be entered, or a loop) may have led to either a
+// file or a folder, so it is kept as both: the run then reports it by name instead of
+// leaving its replicate, or a whole sub-folder, out unseen.
+struct EntryKind {
+    bool file = false;
+    bool folder = false;
+};
+
+EntryKind kindOf(const fs::directory_entry& entry)
+{
+    std::error_code error;
+    const fs::file_status target = entry.status(error);
+    if (error)
+        return {true, true};
+    return {fs::is_regular_file(target), fs::is_directory(target)};
+}
+
+// The name as the rest of the program spells it. A name that does not come back to the same
+// bytes (not UTF-8 on Unix) would be opened as another file, or as none, so it stops the run.
+QString checkedName(const QString& folder, const fs::path& name)
+{
+    const QString spelled = qtPath(name);
+    if (nativePath(spelled) != name)
+        throw AppError(ErrorNumber::BadFileName, QStringLiteral("FolderListing"),
+                       QStringLiteral("The name of \"%1\" is not valid UTF-8, so it cannot be "
+                                      "opened. Please rename it.")
+                           .arg(QDir(folder).filePath(spelled)));
+    return spelled;
+}
+
+QStringList list(const QString& folder, bool EntryKind::*wanted)
 {
     if (const int problem = listingProblem(folder))
         throw folderListingError(folder, problem);
     QStringList names;
-    for (const QFileInfo& entry :
-         QDir(folder).entryInfoList(filters | QDir::NoDotAndDotDot, QDir::NoSort)) {
-        if (keep(entry))
-            names.append(entry.fileName());
+    std::error_code error;
+    for (fs::directory_iterator entry(nativePath(folder), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (!isHidden(*entry) && kindOf(*entry).*wanted)
+            names.append(checkedName(folder, entry->path().filename()));
     }
+    if (error)
+        throw folderListingError(folder, error.default_error_condition().value());
     sortNames(names);
     const QString prefix = folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
     for (QString& name : names)
         name.prepend(prefix);
     return names;
-}
-
-// The folder filter also passes links to pipes, sockets and devices.
-bool isFolder(const QFileInfo& entry)
-{
-    return entry.isDir();
-}
-
-// A link whose target is gone (a workbook on a share that is not mounted) counts as a file,
-// so that the run reports it by name instead of leaving its replicate out unseen. The
-// system entries it has to be picked from also hold pipes, sockets and devices.
-bool isFileOrBrokenLink(const QFileInfo& entry)
-{
-    return entry.isFile() || (entry.isSymLink() && !entry.exists());
 }
 
 } // namespace
@@ -77,12 +109,12 @@ void sortNames(QStringList& names)
 
 QStringList listSubFolders(const QString& folder)
 {
-    return list(folder, QDir::Dirs, isFolder);
+    return list(folder, &EntryKind::folder);
 }
 
 QStringList listFiles(const QString& folder)
 {
-    return list(folder, QDir::Files | QDir::System, isFileOrBrokenLink);
+    return list(folder, &EntryKind::file);
 }
 
 } // namespace pelgro

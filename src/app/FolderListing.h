@@ -10,9 +10,10 @@ namespace pelgro {
 // case, ties broken case-sensitively, so that a run visits them in the same order every
 // time whatever the file system's own order. Hidden entries (names starting with ".") are
 // left out: the user never sees them in the chooser, and a half-written temporary file must
-// not become an input. The files include symbolic links whose target is missing, but no
-// pipes, sockets or devices. Error 76 when the folder does not exist or cannot be read (see
-// folderListingError).
+// not become an input. A symbolic link whose target cannot be looked up counts as both a
+// file and a sub-folder; pipes, sockets and devices as neither. Error 76 when the folder does
+// not exist or cannot be read (see folderListingError); error 52 for a name that is not
+// valid UTF-8.
 QStringList listSubFolders(const QString& folder);
 QStringList listFiles(const QString& folder);
 

@@ -30,6 +30,8 @@ QString AppError::standardDescription(int number)
         return QStringLiteral("Can't perform requested operation");
     case ErrorNumber::StopConfirmed:
         return QStringLiteral("User interrupt occurred");
+    case ErrorNumber::BadFileName:
+        return QStringLiteral("Bad file name or number");
     case ErrorNumber::FileNotFound:
         return QStringLiteral("File not found");
     case ErrorNumber::PermissionDenied:

@@ -14,6 +14,7 @@ constexpr int SubscriptOutOfRange = 9; // e.g. no sheet of that name
 constexpr int TypeMismatch = 13;
 constexpr int Cancelled = 17;         // the run is cancelled; the user has already been told
 constexpr int StopConfirmed = 18;     // the user confirmed a stop request
+constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
 constexpr int PermissionDenied = 70;
 constexpr int PathFileAccess = 75;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -104,9 +106,48 @@ TEST_F(FolderListingTest, FilesIncludeBrokenLinksButNoFoldersPipesSocketsOrHidde
                     {QStringLiteral("A-1-1.xls"), QStringLiteral("b-1-2.xls"),
                      QStringLiteral("gone-1-5.xls"), QStringLiteral("linked-1-4.xls"),
                      QStringLiteral("loop-1-6.xls")}));
+    // A link that leads nowhere may have been a sub-folder as well.
     EXPECT_EQ(
         listSubFolders(path(QStringLiteral("day"))),
-        paths(QStringLiteral("day"), {QStringLiteral("folder-link"), QStringLiteral("nested")}));
+        paths(QStringLiteral("day"), {QStringLiteral("folder-link"), QStringLiteral("gone-1-5.xls"),
+                                      QStringLiteral("loop-1-6.xls"), QStringLiteral("nested")}));
+}
+
+TEST_F(FolderListingTest, ANameThatIsNotUtf8StopsTheListingByName)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("screen/day1"))));
+    const QByteArray screen = QFile::encodeName(path(QStringLiteral("screen")));
+    // Latin-1 names, as a share written from an older system may hold; a hidden one is
+    // left out like any hidden entry.
+    for (const QByteArray& name :
+         {QByteArray("/day1/S2\xe4-1-3.xls"), QByteArray("/day1/.S3\xe4-1-4.xls"),
+          QByteArray("/day\xe4"
+                     "2")}) {
+        const QByteArray full = screen + name;
+        if (name.endsWith("2"))
+            ASSERT_EQ(::mkdir(full.constData(), 0755), 0);
+        else
+            ASSERT_EQ(::close(::open(full.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    }
+
+    struct Case {
+        const char* folder;
+        QStringList (*list)(const QString&);
+        const char* named;
+    };
+    for (const Case& c : {Case{"screen/day1", listFiles, "screen/day1/S2\uFFFD-1-3.xls"},
+                          Case{"screen", listSubFolders, "screen/day\uFFFD2"}}) {
+        SCOPED_TRACE(c.folder);
+        AppError caught(0, QString(), QString());
+        EXPECT_EQ(errorNumberOf([&] { c.list(path(QString::fromUtf8(c.folder))); }, &caught),
+                  ErrorNumber::BadFileName);
+        EXPECT_EQ(caught.description(),
+                  QStringLiteral("The name of \"%1\" is not valid UTF-8, so it cannot be opened. "
+                                 "Please rename it.")
+                      .arg(path(QString::fromUtf8(c.named))));
+    }
+    // Qt cannot remove what it cannot name.
+    std::filesystem::remove_all(screen.toStdString());
 }
 
 TEST_F(FolderListingTest, AFolderThatIsNotThereIsAPathNotFound)
