@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QChar>
 #include <QtEndian>
 
 #include "BiffRecordIds.h"
@@ -36,6 +37,22 @@ void addBucket(std::vector<Bucket>& buckets, const BiffWriter& out, std::size_t 
                        static_cast<std::uint16_t>(streamOffset - out.recordStart())});
 }
 
+bool isHighSurrogateAt(const char* chars, std::size_t unit)
+{
+    return QChar::isHighSurrogate(qFromLittleEndian<quint16>(chars + 2 * unit));
+}
+
+// How many of the count characters from done on go into room bytes. A record never ends
+// between the two halves of a surrogate pair: each record's text is decoded on its own.
+std::size_t charactersThatFit(const char* chars, std::size_t width, std::size_t done,
+                              std::size_t count, std::size_t room)
+{
+    std::size_t n = std::min(room / width, count - done);
+    if (width == 2 && n > 0 && done + n < count && isHighSurrogateAt(chars, done + n - 1))
+        --n;
+    return n;
+}
+
 // Writes one encoded string that does not fit the open record whole. Its count and option
 // byte, and its first character, are never parted; the characters go on in CONTINUE
 // records, each of which repeats the option byte.
@@ -45,24 +62,25 @@ void writeSplit(BiffWriter& out, const char* string, bool startsBucket,
     const std::size_t length = qFromLittleEndian<quint16>(string);
     const char option = string[2];
     const std::size_t width = option != 0 ? 2 : 1;
-    if (out.room() < kStringHeader + (length == 0 ? 0 : width)) {
+    const char* chars = string + kStringHeader;
+    const std::size_t firstCharacter =
+        length == 0 ? 0 : width * (width == 2 && length > 1 && isHighSurrogateAt(chars, 0) ? 2 : 1);
+    if (out.room() < kStringHeader + firstCharacter) {
         out.end();
         out.begin(RecordId::Continue);
     }
     if (startsBucket)
         addBucket(buckets, out, out.size());
     out.bytes(string, kStringHeader);
-    const char* chars = string + kStringHeader;
     std::size_t done = 0;
     while (done < length) {
-        std::size_t fit = out.room() / width;
-        if (fit == 0) {
+        std::size_t n = charactersThatFit(chars, width, done, length, out.room());
+        if (n == 0) {
             out.end();
             out.begin(RecordId::Continue);
             out.u8(static_cast<std::uint8_t>(option));
-            fit = out.room() / width;
+            n = charactersThatFit(chars, width, done, length, out.room());
         }
-        const std::size_t n = std::min(fit, length - done);
         out.bytes(chars + done * width, n * width);
         done += n;
     }

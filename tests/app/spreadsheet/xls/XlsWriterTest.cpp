@@ -81,7 +81,11 @@ std::unique_ptr<Workbook> sampleWorkbook()
     for (int i = 0; i < kUniqueStrings; ++i) {
         strings.setCell(i + 2, 1, Value(QStringLiteral("s%1").arg(i, 4, 10, QLatin1Char('0'))));
         strings.setCell(i + 2, 2, Value("same"));
+        // Characters beyond the 16-bit range, each a pair of UTF-16 units that a CONTINUE
+        // record must not part, at every offset a record can end on.
+        strings.setCell(i + 2, 3, Value(QString::fromUtf8("s%1-\U0001D6FC").arg(i)));
     }
+    strings.setCell(1, 4, Value(QString::fromUtf8("a\U0001F600").repeated(3000)));
 
     Worksheet& big = wb->addWorksheet(QStringLiteral("Big"));
     for (int r = 1; r <= kBigRows; ++r)
