@@ -75,4 +75,16 @@ bool isDateFormatCode(QStringView code)
     return false;
 }
 
+std::optional<double> calendarSerial(double value, bool date1904)
+{
+    // Days from 1900-01-00 to 1904-01-01 in the 1900 system (which counts a 29 February 1900).
+    constexpr double k1904Offset = 1462.0;
+    // 1 January 10000.
+    constexpr double kFirstSerialAfter9999 = 2958466.0;
+    const double serial = date1904 ? value + k1904Offset : value;
+    if (value >= 0.0 && serial < kFirstSerialAfter9999)
+        return serial;
+    return std::nullopt;
+}
+
 } // namespace pelgro

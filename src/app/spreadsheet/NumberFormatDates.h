@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QStringView>
 
 // Whether a number format shows its number as a date or a time: the only way a workbook
@@ -13,5 +15,11 @@ bool isBuiltInDateFormat(int formatIndex);
 // backslash escapes, the characters after _ and *, and bracketed sections such as [Red]
 // or [$-409]. The elapsed-time sections [h], [mm] and [ss] count as time codes.
 bool isDateFormatCode(QStringView code);
+
+// The serial of the 1900 system that a date-formatted number of a workbook in the given
+// system shows; nothing when it lies outside the calendar (before the system's day 0 or
+// after 31 December 9999), where the spreadsheet application shows ##### and the cell is
+// only a number.
+std::optional<double> calendarSerial(double value, bool date1904);
 
 } // namespace pelgro

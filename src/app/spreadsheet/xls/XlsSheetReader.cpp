@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "../NumberFormatDates.h"
 #include "../Workbook.h"
 #include "BiffBytes.h"
 #include "BiffCodePage.h"
@@ -17,10 +18,6 @@ namespace pelgro::biff {
 
 namespace {
 
-// Serials a date format can show: 0 to 31 December 9999 (in the 1900 system).
-constexpr double kLastDateSerial = 2958466.0;
-// Days from 1900-01-00 to 1904-01-01 in the 1900 system (which counts a 29 February 1900).
-constexpr double k1904Offset = 1462.0;
 constexpr std::uint16_t kDialogSheet = 0x0010; // WSBOOL flag
 
 class SheetReader {
@@ -91,8 +88,10 @@ Worksheet& SheetReader::sheet()
 
 XlsCell SheetReader::number(double value, std::uint16_t xf) const
 {
-    if (g_.isDateXf(xf) && value >= 0.0 && value < kLastDateSerial)
-        return XlsCell::dateCell(g_.date1904 ? value + k1904Offset : value);
+    if (g_.isDateXf(xf)) {
+        if (const auto serial = calendarSerial(value, g_.date1904))
+            return XlsCell::dateCell(*serial);
+    }
     return XlsCell::numberCell(value);
 }
 

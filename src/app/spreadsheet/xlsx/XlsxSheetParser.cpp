@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "../NumberFormatDates.h"
 #include "../WorkbookFormatError.h"
 #include "../Worksheet.h"
 #include "CellReference.h"
@@ -15,11 +16,6 @@
 namespace pelgro::xlsx {
 
 namespace {
-
-// Serial 0 of the 1904 system is 1 January 1904, serial 1462 of the 1900 system.
-constexpr double k1904Offset = 1462.0;
-// 1 January 10000: dates end with the year 9999.
-constexpr double kFirstSerialAfter9999 = 2958466.0;
 
 enum class CellType : std::uint8_t {
     Number,
@@ -311,11 +307,8 @@ private:
             failCell(QStringLiteral("holds \"%1\" where a number belongs.").arg(valueText()));
         }
         if (context_.styles && context_.styles->isDateStyle(style_)) {
-            // Outside the calendar the spreadsheet application shows ##### rather than a
-            // date; such a value is only a number.
-            const double serial = context_.date1904 ? *n + k1904Offset : *n;
-            if (serial >= 0 && serial < kFirstSerialAfter9999)
-                return Value::date(serial);
+            if (const auto serial = calendarSerial(*n, context_.date1904))
+                return Value::date(*serial);
         }
         return Value(*n);
     }

@@ -215,6 +215,8 @@ TEST(XlsReader, Dates1904ComeBackIn1900Serials)
                                       {1, 1, date(2024, 3, 15)},
                                       {2, 1, date(2024, 3, 15, 6, 0, 0), true},
                                       {3, 1, Value(42)},
+                                      {4, 1, Value(2958466 - 1462 + 10)},
+                                      {5, 1, Value(-1)},
                                   });
 }
 

@@ -157,6 +157,8 @@ TEST(XlsxReader, Date1904WorkbookGivesSerialsOf1900System)
                                             {"A3", 42},
                                             {"A4", text("text")},
                                             {"A5", date(1462)},
+                                            {"A6", 2958466 - 1462 + 10},
+                                            {"A7", -1},
                                         });
 }
 
