@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "GsfLibrary.h"
+#include "support/DiskSync.h"
 #include "XlsErrors.h"
 
 namespace pelgro::biff {
@@ -163,8 +164,12 @@ void writeCompoundFile(const QString& path, const std::vector<CompoundStream>& s
     }
     sink.reset();
     // The library hands the stream back on close; what is still buffered is written here.
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    const int flushError = errno;
+    bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    int flushError = errno;
+    if (flushed) {
+        flushError = syncToDisk(fileno(file));
+        flushed = flushError == 0;
+    }
     const bool closed = std::fclose(file) == 0;
     if (!flushed || !closed)
         throwCause(QStringLiteral("the file cannot be written: %1.")

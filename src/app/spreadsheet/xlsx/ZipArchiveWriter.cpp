@@ -1,9 +1,11 @@
 #include "ZipArchiveWriter.h"
 
 #include <limits>
+#include <system_error>
 
 #include "../WorkbookFormatError.h"
 #include "RawDeflate.h"
+#include "support/DiskSync.h"
 
 namespace pelgro::xlsx {
 
@@ -149,6 +151,11 @@ void ZipArchiveWriter::finish()
     flush();
     if (!file_.flush())
         failWrite();
+    if (const int error = syncToDisk(file_.handle()))
+        throw WorkbookFormatError(
+            QStringLiteral("writing the file failed (%1).")
+                .arg(QString::fromStdString(
+                    std::error_code(error, std::generic_category()).message())));
     file_.close();
     if (file_.error() != QFileDevice::NoError)
         failWrite();
