@@ -88,6 +88,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
             mwbOutput->deleteWorksheet(1);
         mwsOutput = &mwbOutput->worksheet(1);
         mwsOutput->setName(basGlobals::GetFileSys().GetFileTitle(msFolder, false));
+        outputLimits = savedSheetLimits(basSettings::GetOutputFilePath());
         WriteOutputHeader();
         if (!basSettings::IsFolderMode()) {
             miFolders = 1;

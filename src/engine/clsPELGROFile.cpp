@@ -146,6 +146,8 @@ void clsPELGRO::Impl::ProcessRow(QStringView folded, std::size_t hash, std::int3
 void clsPELGRO::Impl::PlaceRow(std::int32_t outputRow, bool added, std::int32_t row,
                                std::int16_t replication, Value* prepared)
 {
+    if (added && outputRow > outputLimits.rows)
+        RaiseOutputRowsFull();
     StoreReplicationValue(outputRow, added, row, replication, prepared);
     if (!added)
         return;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/spreadsheet/SavedSheetLimits.h"
 #include "app/spreadsheet/Worksheet.h"
 #include "clsPELGRO.h"
 #include "KeyRowIndex.h"
@@ -143,6 +144,13 @@ struct clsPELGRO::Impl {
     void FillOutputSheet();
     void DeleteEmptyColumns();
     void AppendIdColumns();
+    // Error 1004, naming the limit, when the output would need more columns, or a row past
+    // the last, of the sheet it is saved in: a run that cannot save its output whole fails
+    // before anything is saved.
+    void CheckOutputColumns(int needed) const;
+    [[noreturn]] void RaiseOutputRowsFull() const;
+    // Error 1004 when replication's column, after the output columns, lies past the sheet.
+    [[noreturn]] void RaiseNoReplicationColumn(std::int16_t replication, int column) const;
 
     // Helpers.
     QString SourceFileText() const;
@@ -161,6 +169,7 @@ struct clsPELGRO::Impl {
     KeyedMap<int> mdicRepColumns;
     std::unique_ptr<clsArray> moIdColumns;
     QString msFolder;
+    SheetLimits outputLimits{Worksheet::kMaxRows, Worksheet::kMaxColumns, false};
     std::int32_t mlNextRow = 0;
     QStringList mvFiles;
     bool mbStopRequested = false;

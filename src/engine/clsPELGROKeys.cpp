@@ -78,6 +78,8 @@ void clsPELGRO::Impl::StoreReplicationValue(std::int32_t outputRow, bool added, 
         const QString letter = QString(QChar(code));
         if (!mdicRepColumns.exists(letter)) {
             const int column = static_cast<int>(outputColumns.size()) + replication;
+            if (column > Worksheet::kMaxColumns)
+                RaiseNoReplicationColumn(replication, column);
             mdicRepColumns.add(letter, column);
             mwsOutput->setCell(1, column, Value(letter));
         }

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include <QLocale>
+
 #include "app/spreadsheet/Worksheet.h"
 #include "OutputGrid.h"
+#include "support/AppError.h"
 #include "support/clsArray.h"
 
 namespace pelgro {
@@ -29,6 +32,24 @@ QString mappedHeader(const QString& name)
 bool headerIsEmpty(const Worksheet& sheet, int column)
 {
     return trimSpaces(sheet.cell(1, column).toText()).isEmpty();
+}
+
+QString thousands(int n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
+[[noreturn]] void raiseOutputFull(const QString& cause)
+{
+    throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
+                   QStringLiteral("The output sheet is full: ") + cause);
+}
+
+// The end of a cause about an .xls output: advice only where an .xlsx sheet would do.
+QString endOfCause(const SheetLimits& limits, bool fitsXlsx)
+{
+    return limits.xls && fitsXlsx ? QStringLiteral("; save the output as .xlsx instead.")
+                                  : QStringLiteral(".");
 }
 
 } // namespace
@@ -74,12 +95,44 @@ void clsPELGRO::Impl::AppendIdColumns()
     int column = 1;
     while (column <= Worksheet::kMaxColumns && !headerIsEmpty(*mwsOutput, column))
         ++column;
+    CheckOutputColumns(column - 1 + moIdColumns->Count());
     const Value names = moIdColumns->Items();
-    for (const Value& name : names.items()) {
-        if (column > Worksheet::kMaxColumns)
-            break;
+    for (const Value& name : names.items())
         mwsOutput->setCell(1, column++, name);
-    }
+}
+
+void clsPELGRO::Impl::CheckOutputColumns(int needed) const
+{
+    if (needed <= outputLimits.columns)
+        return;
+    raiseOutputFull(
+        QStringLiteral("with its %1 id columns it needs %2 columns, but an %3 sheet "
+                       "holds at most %4")
+            .arg(moIdColumns->Count())
+            .arg(thousands(needed), outputLimits.format(), thousands(outputLimits.columns)) +
+        endOfCause(outputLimits, needed <= Worksheet::kMaxColumns));
+}
+
+void clsPELGRO::Impl::RaiseOutputRowsFull() const
+{
+    raiseOutputFull(QStringLiteral("it needs more than %1 rows, the most an %2 sheet holds (the "
+                                   "header and %3 keys)")
+                        .arg(thousands(outputLimits.rows), outputLimits.format(),
+                             thousands(outputLimits.rows - 1)) +
+                    endOfCause(outputLimits, true));
+}
+
+// Replication r has column N + r until the run closes the gaps up, so the sheet must reach
+// that far while the run lasts.
+void clsPELGRO::Impl::RaiseNoReplicationColumn(std::int16_t replication, int column) const
+{
+    raiseOutputFull(QStringLiteral("the %1 output columns leave no room for replication %2 "
+                                   "(\"%3\"), whose column would be %4; a sheet holds at most %5 "
+                                   "columns.")
+                        .arg(thousands(static_cast<int>(outputColumns.size())))
+                        .arg(replication)
+                        .arg(QChar(64 + replication))
+                        .arg(thousands(column), thousands(Worksheet::kMaxColumns)));
 }
 
 } // namespace pelgro

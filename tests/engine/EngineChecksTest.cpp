@@ -21,6 +21,44 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Plate, c2 .. c<outputs>, Delta OD: the first outputs columns are the output columns.
+QStringList wideHeader(int outputs)
+{
+    QStringList header{QStringLiteral("Plate")};
+    for (int c = 2; c <= outputs; ++c)
+        header.append(QStringLiteral("c%1").arg(c));
+    return header;
+}
+
+// Plate = key, then the numbers of the other columns, then the data value.
+std::vector<Row> oneWideRow(int key, int outputs)
+{
+    Row row{key};
+    for (int c = 2; c <= outputs; ++c)
+        row.emplace_back(c);
+    row.emplace_back(0.5);
+    return {row};
+}
+
+std::vector<Row> keyRows(int first, int last)
+{
+    std::vector<Row> rows;
+    for (int key = first; key <= last; ++key)
+        rows.push_back({key, 1});
+    return rows;
+}
+
+const QString kProcessFoldersPrompt =
+    QStringLiteral("An error occurred in procedure \"frmMain.ProcessFolders\".\r\n\r\n"
+                   "The Error has been written to a log file.");
+
 } // namespace
 
 class EngineChecks : public EngineTest {
@@ -295,4 +333,107 @@ TEST_F(EngineChecks, AnOutputThatIsOneOfTheWorkbooksIsRefusedBeforeAnythingIsRea
         EXPECT_EQ(prompts->shown[0].icon, 8);
         EXPECT_EQ(fileBytes(path(QStringLiteral("screen/day1/a-1-2.xls"))), original);
     }
+}
+
+// The six id headers end every output: when the sheet of the output's format has no room for
+// all of them, the run fails before the save and names the limit, rather than drop some.
+TEST_F(EngineChecks, IdHeadersThatDoNotFitTheSheetFailTheRunBeforeTheSave)
+{
+    struct Case {
+        int outputs;
+        const char* output;
+        const char* cause; // nullptr: the output fits
+    };
+    for (const Case& c :
+         {Case{16377, "out.xlsx", nullptr},
+          Case{16378, "out.xlsx",
+               "The output sheet is full: with its 6 id columns it needs 16,385 columns, but an "
+               ".xlsx sheet holds at most 16,384."},
+          Case{249, "out.xls", nullptr},
+          Case{250, "out.xls",
+               "The output sheet is full: with its 6 id columns it needs 257 columns, but an .xls "
+               "sheet holds at most 256; save the output as .xlsx instead."}}) {
+        SCOPED_TRACE(c.outputs);
+        prompts->shown.clear();
+        const QString output = path(QString::fromUtf8(c.output));
+        writeBytes(output, "previous output");
+        basSettings::SetOutputFilePath(output);
+        const QStringList header = wideHeader(c.outputs);
+        setStructure({QStringLiteral("Plate")}, header);
+        writeWorkbook(QStringLiteral("screen/w-1-1.xlsx"),
+                      {dataSheet(header + QStringList{QStringLiteral("Delta OD")},
+                                 oneWideRow(7, c.outputs))});
+        const bool finished = runFiles({QStringLiteral("screen/w-1-1.xlsx")});
+        if (!c.cause) {
+            ASSERT_TRUE(finished);
+            const std::vector<QString> written = readSheetTexts(output).at(0);
+            ASSERT_EQ(written.size(), static_cast<size_t>(c.outputs + 7));
+            EXPECT_EQ(std::vector<QString>(written.end() - 7, written.end()),
+                      (std::vector<QString>{QStringLiteral("A"), QStringLiteral("screen_num"),
+                                            QStringLiteral("row_num"), QStringLiteral("vic_num"),
+                                            QStringLiteral("plate_384"), QStringLiteral("well_384"),
+                                            QStringLiteral("plate_id")}));
+            continue;
+        }
+        EXPECT_FALSE(finished);
+        ASSERT_EQ(prompts->shown.size(), 1u);
+        EXPECT_EQ(prompts->shown[0].prompt, kProcessFoldersPrompt);
+        EXPECT_TRUE(logText().contains(QString::fromUtf8(c.cause))) << logText().toStdString();
+        EXPECT_EQ(fileBytes(output), QByteArray("previous output"));
+    }
+}
+
+// Each key new to the run takes the next row of the output. The first one past the last row
+// of the output's format fails the run at the workbook that brings it, before the save, also
+// when its key was filed ahead by another thread.
+TEST_F(EngineChecks, AKeyPastTheLastRowOfTheOutputFailsTheRunAtItsWorkbook)
+{
+    const QString output = path(QStringLiteral("out.xls"));
+    basSettings::SetOutputFilePath(output);
+    setStructure({QStringLiteral("Plate")}, {QStringLiteral("Plate")});
+    const QStringList header{QStringLiteral("Plate"), QStringLiteral("Delta OD")};
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"), {dataSheet(header, keyRows(1, 40000))});
+    writeWorkbook(QStringLiteral("screen/b-1-2.xls"), {dataSheet(header, keyRows(40001, 65535))});
+    writeWorkbook(QStringLiteral("screen/c-1-3.xls"), {dataSheet(header, keyRows(65536, 65536))});
+    const QStringList full{QStringLiteral("screen/a-1-1.xls"), QStringLiteral("screen/b-1-2.xls")};
+    ASSERT_TRUE(runFiles(full));
+    EXPECT_EQ(readSheetTexts(output).size(), 65536u);
+    const QByteArray fullOutput = fileBytes(output);
+    for (int readAhead : {0, 10}) {
+        SCOPED_TRACE(readAhead);
+        jobs = readAhead;
+        prompts->shown.clear();
+        EXPECT_FALSE(runFiles(full + QStringList{QStringLiteral("screen/c-1-3.xls")}));
+        ASSERT_EQ(prompts->shown.size(), 1u);
+        EXPECT_EQ(prompts->shown[0].prompt,
+                  QStringLiteral("An error occurred while processing the file ") +
+                      shortFolder(root, QStringLiteral("screen")) + QStringLiteral("c-1-3.xls"));
+        EXPECT_TRUE(logText().contains(
+            QStringLiteral("The output sheet is full: it needs more than 65,536 rows, the most an "
+                           ".xls sheet holds (the header and 65,535 keys); save the output as "
+                           ".xlsx instead.")))
+            << logText().toStdString();
+        EXPECT_EQ(fileBytes(output), fullOutput);
+    }
+}
+
+// Replication r goes in column N + r until the run closes the gaps up at its end.
+TEST_F(EngineChecks, AReplicationWithoutRoomInTheSheetIsToldByItsNumber)
+{
+    const QStringList header = wideHeader(16370);
+    setStructure({QStringLiteral("Plate")}, header);
+    writeWorkbook(
+        QStringLiteral("screen/w-1-20.xlsx"),
+        {dataSheet(header + QStringList{QStringLiteral("Delta OD")}, oneWideRow(7, 16370))});
+    EXPECT_FALSE(runFiles({QStringLiteral("screen/w-1-20.xlsx")}));
+    ASSERT_EQ(prompts->shown.size(), 1u);
+    EXPECT_EQ(prompts->shown[0].prompt,
+              QStringLiteral("An error occurred while processing the file ") +
+                  shortFolder(root, QStringLiteral("screen")) + QStringLiteral("w-1-20.xlsx"));
+    EXPECT_TRUE(logText().contains(
+        QStringLiteral("The output sheet is full: the 16,370 output columns leave no room for "
+                       "replication 20 (\"T\"), whose column would be 16,390; a sheet holds at "
+                       "most 16,384 columns.")))
+        << logText().toStdString();
+    expectOutputUntouched();
 }

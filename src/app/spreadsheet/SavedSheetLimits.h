@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace pelgro {
+
+// The grid of a sheet in the format a workbook is saved in.
+struct SheetLimits {
+    int rows;
+    int columns;
+    bool xls;
+
+    // The format as messages name it.
+    QString format() const { return xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx"); }
+};
+
+// The limits of the format saveWorkbookFile chooses for path: .xls for a name ending in
+// ".xls" in any case, .xlsx for any other.
+SheetLimits savedSheetLimits(const QString& path);
+
+} // namespace pelgro
