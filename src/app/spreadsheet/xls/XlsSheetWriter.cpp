@@ -53,15 +53,26 @@ QString thousands(int n)
     return QLocale(QLocale::English).toString(n);
 }
 
+// The text of row 1 above a cell below it, for finding the cell by its column's header;
+// empty for a cell of row 1 or a column without one. row and column are 0-based.
+QString columnHeading(const Worksheet& sheet, int row, int column)
+{
+    const QString heading = row > 0 ? sheet.cell(1, column + 1).toText() : QString();
+    return heading.isEmpty() ? QString()
+                             : QStringLiteral(", in the column headed \"%1\",").arg(heading);
+}
+
 // The cells are checked as they are written, which reads each cell once; nothing reaches
 // the file before the whole workbook is written, so a late failure leaves no partial file.
+// An .xlsx cell holds no more, so there is no other format to advise.
 [[noreturn]] void throwTextTooLong(const Worksheet& sheet, int row, int column, qsizetype length)
 {
-    throwCause(QStringLiteral("cell (%1, %2) of the sheet \"%3\" holds %4 characters, but an .xls "
-                              "cell holds at most 32,767; save the workbook as .xlsx instead.")
+    throwCause(QStringLiteral("cell (%1, %2) of the sheet \"%3\"%4 holds %5 characters, but a "
+                              "cell holds at most 32,767.")
                    .arg(row + 1)
                    .arg(column + 1)
-                   .arg(sheet.name(), thousands(static_cast<int>(length))));
+                   .arg(sheet.name(), columnHeading(sheet, row, column),
+                        thousands(static_cast<int>(length))));
 }
 
 [[noreturn]] void throwListInCell(const Worksheet& sheet, int row, int column)

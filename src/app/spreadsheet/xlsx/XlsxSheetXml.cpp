@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <QLocale>
+
 #include "../Worksheet.h"
 #include "../WorkbookFormatError.h"
 #include "CellReference.h"
@@ -280,10 +282,7 @@ void SheetXml::appendRow(int row, std::string& out) const
         case ValueType::Text: {
             const QString& text = value.text();
             if (text.size() > kMaxTextLength)
-                fail(QStringLiteral(
-                         "the text in the cell %1 has %2 characters; a cell holds at most 32,767.")
-                         .arg(cellReferenceText(row, static_cast<int>(c) + 1))
-                         .arg(text.size()));
+                failTextTooLong(row, static_cast<int>(c) + 1, text.size());
             if (char* end = putPlainText(put(at, "\" t=\"inlineStr\"><is><t>"), text)) {
                 at = put(end, "</t></is></c>");
                 break;
@@ -316,6 +315,18 @@ void SheetXml::appendRow(int row, std::string& out) const
     }
     if (open)
         out.append("</row>"sv);
+}
+
+// The column's header is named too, where row 1 has one above the cell, so that the text
+// can be found by it.
+void SheetXml::failTextTooLong(int row, int column, qsizetype length) const
+{
+    const QString heading = row > 1 ? sheet_.cell(1, column).toText() : QString();
+    fail(QStringLiteral("the text in the cell %1%2 has %3 characters; a cell holds at most 32,767.")
+             .arg(cellReferenceText(row, column),
+                  heading.isEmpty() ? QString()
+                                    : QStringLiteral(", in the column headed \"%1\",").arg(heading),
+                  QLocale(QLocale::English).toString(length)));
 }
 
 void SheetXml::fail(const QString& what) const

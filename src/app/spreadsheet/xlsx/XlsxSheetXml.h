@@ -33,6 +33,7 @@ public:
 private:
     void appendHead(std::string& out) const;
     void appendRow(int row, std::string& out) const;
+    [[noreturn]] void failTextTooLong(int row, int column, qsizetype length) const;
     [[noreturn]] void fail(const QString& what) const;
 
     const Worksheet& sheet_;

@@ -401,7 +401,17 @@ INSTANTIATE_TEST_SUITE_P(
                       wb.addWorksheet(QStringLiteral("data"))
                           .setCell(2, 3, Value(QString(32768, QLatin1Char('x'))));
                   },
-                  "cell (2, 3) of the sheet \"data\" holds 32,768 characters"},
+                  "cell (2, 3) of the sheet \"data\" holds 32,768 characters, but a cell holds "
+                  "at most 32,767."},
+        // An .xlsx cell holds no more, so nothing but the cell and its column is told.
+        LimitCase{"TextTooLongBelowAHeader",
+                  [](Workbook& wb) {
+                      Worksheet& sheet = wb.addWorksheet(QStringLiteral("data"));
+                      sheet.setCell(1, 3, Value("name"));
+                      sheet.setCell(2, 3, Value(QString(40000, QLatin1Char('x'))));
+                  },
+                  "cell (2, 3) of the sheet \"data\", in the column headed \"name\", holds "
+                  "40,000 characters, but a cell holds at most 32,767."},
         LimitCase{"BadSheetName", [](Workbook& wb) { wb.addWorksheet(QStringLiteral("a/b")); },
                   "the sheet name \"a/b\" is not allowed"},
         LimitCase{"DuplicateSheetNames",

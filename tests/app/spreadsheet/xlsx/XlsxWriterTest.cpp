@@ -473,16 +473,31 @@ TEST_F(XlsxWriterTest, RefusesTwoSheetsOfTheSameName)
     EXPECT_THROW(writeXlsx(workbook, path("twice.xlsx")), WorkbookFormatError);
 }
 
+// The cause names the cell and, where row 1 has one above it, its column's header.
 TEST_F(XlsxWriterTest, RefusesTextLongerThanACellHolds)
 {
-    Workbook workbook;
-    workbook.addWorksheet(QStringLiteral("data")).setCell(3, 2, QString(32768, QLatin1Char('x')));
-    try {
-        writeXlsx(workbook, path("long.xlsx"));
-        ADD_FAILURE() << "wrote 32,768 characters into one cell";
-    } catch (const WorkbookFormatError& e) {
-        EXPECT_TRUE(e.cause().contains(QStringLiteral("B3"))) << e.cause().toStdString();
-        EXPECT_TRUE(e.cause().contains(QStringLiteral("32,767"))) << e.cause().toStdString();
+    struct Case {
+        const char* heading; // of column B
+        const char* cause;
+    };
+    for (const Case& c :
+         {Case{nullptr, "the sheet \"data\" cannot be saved: the text in the cell B3 has 32,768 "
+                        "characters; a cell holds at most 32,767."},
+          Case{"name", "the sheet \"data\" cannot be saved: the text in the cell B3, in the "
+                       "column headed \"name\", has 32,768 characters; a cell holds at most "
+                       "32,767."}}) {
+        SCOPED_TRACE(c.cause);
+        Workbook workbook;
+        Worksheet& sheet = workbook.addWorksheet(QStringLiteral("data"));
+        if (c.heading)
+            sheet.setCell(1, 2, Value(c.heading));
+        sheet.setCell(3, 2, QString(32768, QLatin1Char('x')));
+        try {
+            writeXlsx(workbook, path("long.xlsx"));
+            ADD_FAILURE() << "wrote 32,768 characters into one cell";
+        } catch (const WorkbookFormatError& e) {
+            EXPECT_EQ(e.cause(), QString::fromUtf8(c.cause));
+        }
     }
     Workbook fits;
     fits.addWorksheet(QStringLiteral("data")).setCell(1, 1, QString(32767, QLatin1Char('x')));
