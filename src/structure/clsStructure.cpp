@@ -1,5 +1,6 @@
 #include "clsStructure.h"
 
+#include "app/DisplayPaths.h"
 #include "app/FolderListing.h"
 #include "app/MailSwitch.h"
 #include "app/services/basFuncs.h"
@@ -9,6 +10,7 @@
 #include "app/spreadsheet/SpreadsheetApp.h"
 #include "app/spreadsheet/Workbook.h"
 #include "app/spreadsheet/WorkbookHelpers.h"
+#include "app/spreadsheet/xlsx/CellReference.h"
 #include "support/AppError.h"
 #include "support/clsArray.h"
 #include "support/clsFileSys.h"
@@ -31,6 +33,20 @@ QString readStructureSetting(const QString& key, const QString& defaultValue = Q
 void showOk(const QString& prompt, int icon)
 {
     basGeneral::ShowMessageBox(prompt, {QStringLiteral("OK")}, basGlobals::kAppTitle, icon, 0, 1);
+}
+
+// Error 457, as the keyed maps raise it, with a description that names the column.
+[[noreturn]] void raiseRepeated(const QString& description)
+{
+    throw AppError(ErrorNumber::DuplicateKey, QStringLiteral("clsStructure"), description);
+}
+
+[[noreturn]] void raiseRepeatedInList(const char* list, const QString& name, bool ignoringCase)
+{
+    raiseRepeated(
+        QStringLiteral("The saved %1 columns name the column \"%2\" more than once%3.")
+            .arg(QLatin1String(list), name,
+                 ignoringCase ? QStringLiteral(" (names are compared ignoring case)") : QString()));
 }
 
 } // namespace
@@ -141,8 +157,37 @@ void clsStructure::ReadAvailableColumns(const Workbook& workbook)
         const QString name = cell.toText();
         if (trimSpaces(name).isEmpty())
             break;
-        available_.add(name, static_cast<std::int16_t>(column));
+        QString folded = available_.fold(name);
+        if (available_.existsFolded(folded))
+            RaiseRepeatedHeader(workbook, headerRow, column, folded);
+        available_.addFolded(name, std::move(folded), static_cast<std::int16_t>(column));
     }
+}
+
+// The map would refuse the name with its generic text, which names neither the column nor
+// the workbook; the sample's is not named anywhere else.
+void clsStructure::RaiseRepeatedHeader(const Workbook& workbook, std::int32_t headerRow, int column,
+                                       const QString& folded) const
+{
+    const Worksheet& sheet = basFuncs::GetDataSheet(workbook);
+    const QString name = sheet.cell(headerRow, column).toText();
+    const QString where = QStringLiteral("the header row of the \"%1\" sheet in %2")
+                              .arg(sheet.name(), displayFilePath(workbook.fullName()));
+    for (const auto& [earlier, position] : available_.entries()) {
+        if (available_.fold(earlier) != folded)
+            continue;
+        if (position < 0)
+            raiseRepeated(
+                QStringLiteral("The column \"%1\" (cell %2 of %3) has the name of the "
+                               "derived column \"%4\", which the program fills in "
+                               "itself (names are compared ignoring case).")
+                    .arg(name, xlsx::cellReferenceText(headerRow, column), where, earlier));
+        raiseRepeated(QStringLiteral("The column \"%1\" appears more than once in %2, in cells "
+                                     "%3 and %4 (names are compared ignoring case).")
+                          .arg(name, where, xlsx::cellReferenceText(headerRow, position),
+                               xlsx::cellReferenceText(headerRow, column)));
+    }
+    throw AppError::standard(ErrorNumber::DuplicateKey, QStringLiteral("clsStructure"));
 }
 
 std::int16_t clsStructure::OutputColPosition(const QString& name) const
@@ -176,10 +221,13 @@ QStringList clsStructure::OutputColsArray()
         const Value items = list.Items();
         for (int i = 0; i < list.Count(); ++i) {
             const QString name = items.items()[static_cast<size_t>(i)].toText();
-            if (available_.exists(name))
-                output_.add(name, static_cast<std::int16_t>(i + 1));
-            else
+            if (!available_.exists(name)) {
                 discrepancy_ = true;
+                continue;
+            }
+            if (output_.exists(name))
+                raiseRepeatedInList("output", name, true);
+            output_.add(name, static_cast<std::int16_t>(i + 1));
         }
     }
     return toStringList(output_.keys());
@@ -208,10 +256,13 @@ QStringList clsStructure::KeyColsArray()
 {
     if (keys_.isEmpty()) {
         for (const QString& name : splitColumnList(readStructureSetting(kKeysColumnsKey))) {
-            if (available_.exists(name))
-                keys_.add(name, available_.item(name));
-            else
+            if (!available_.exists(name)) {
                 discrepancy_ = true;
+                continue;
+            }
+            if (keys_.exists(name))
+                raiseRepeatedInList("key", name, false);
+            keys_.add(name, available_.item(name));
         }
     }
     return toStringList(keys_.keys());

@@ -51,6 +51,10 @@ private:
     void ReadSampleFile(const QString& path);
     void ReadHeader(const Workbook& workbook);
     void ReadAvailableColumns(const Workbook& workbook);
+    // Error 457 for a header name the available columns hold already (folded as they compare
+    // names), naming both places.
+    [[noreturn]] void RaiseRepeatedHeader(const Workbook& workbook, std::int32_t headerRow,
+                                          int column, const QString& folded) const;
 
     KeyedMap<std::int16_t> available_;
     KeyedMap<std::int16_t> output_;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "app/DisplayPaths.h"
 #include "app/settings/basSettings.h"
 #include "app/spreadsheet/Workbook.h"
 #include "support/AppError.h"
@@ -221,4 +222,81 @@ TEST_F(StructureTest, ADiscrepancyStaysAfterAFittingRefresh)
     s.RefreshAvailableCols(fits);
     EXPECT_TRUE(s.Discrepancy());
     EXPECT_EQ(s.AvailableColPosition(QStringLiteral("barcode")), 1);
+}
+
+// A header name that is already available is refused with error 457; the description names
+// the column and where it stands, which the message around it does not.
+TEST_F(StructureTest, ARepeatedHeaderNameIsRefusedNamingTheColumn)
+{
+    const QString where = QStringLiteral("the header row of the \"data\" sheet in ") +
+                          displayFilePath(dir.path() + QStringLiteral("/w-1-2.xls"));
+    struct Case {
+        QStringList header;
+        QString description;
+    };
+    for (const Case& c :
+         {Case{{QStringLiteral("Well"), QStringLiteral("WELL"), QStringLiteral("Delta OD")},
+               QStringLiteral("The column \"WELL\" appears more than once in ") + where +
+                   QStringLiteral(", in cells A1 and B1 (names are compared ignoring case).")},
+          Case{
+              {QStringLiteral("Plate"), QStringLiteral("DATE")},
+              QStringLiteral("The column \"DATE\" (cell B1 of ") + where +
+                  QStringLiteral(") has the name of the derived column \"Date\", which the "
+                                 "program fills in itself (names are compared ignoring case).")}}) {
+        SCOPED_TRACE(c.header.join(QLatin1Char(',')).toStdString());
+        clsStructure s;
+        s.Constructor(dir.path(), {sample(kHeader)}, nullptr);
+        Workbook workbook;
+        workbook.setLocation(dir.path(), QStringLiteral("w-1-2.xls"));
+        Worksheet& sheet = workbook.addWorksheet(QStringLiteral("data"));
+        for (int column = 1; column <= c.header.size(); ++column)
+            sheet.setCell(1, column, Value(c.header[column - 1]));
+        try {
+            s.RefreshAvailableCols(workbook);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), ErrorNumber::DuplicateKey);
+            EXPECT_EQ(e.description().toStdString(), c.description.toStdString());
+        }
+    }
+}
+
+// The output list compares names ignoring case, the key list exactly.
+TEST_F(StructureTest, ASavedListThatNamesAColumnTwiceIsRefusedNamingIt)
+{
+    struct Case {
+        bool keys;
+        std::vector<Value> names;
+        const char* description; // nullptr: the list is taken
+    };
+    for (const Case& c :
+         {Case{false,
+               {Value("Well"), Value("Plate"), Value("well")},
+               "The saved output columns name the column \"well\" more than once (names are "
+               "compared ignoring case)."},
+          Case{true,
+               {Value("Plate"), Value("Plate")},
+               "The saved key columns name the column \"Plate\" more than once."},
+          Case{true, {Value("Plate"), Value("plate")}, nullptr}}) {
+        SCOPED_TRACE(c.description ? c.description : "taken");
+        save("Output Columns", QString());
+        save("Keys Columns", QString());
+        clsStructure s;
+        s.Constructor(dir.path(), {sample(kHeader)}, nullptr);
+        const Value names = Value::array(c.names);
+        try {
+            if (c.keys) {
+                s.SetKeyColsArray(names);
+                EXPECT_EQ(s.KeyColsArray().size(), c.names.size());
+            } else {
+                s.SetOutputColsArray(names);
+                s.OutputColsArray();
+            }
+            EXPECT_EQ(c.description, nullptr) << "no error";
+        } catch (const AppError& e) {
+            ASSERT_NE(c.description, nullptr) << e.description().toStdString();
+            EXPECT_EQ(e.number(), ErrorNumber::DuplicateKey);
+            EXPECT_EQ(e.description().toStdString(), c.description);
+        }
+    }
 }
