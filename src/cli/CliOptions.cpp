@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include "support/KeyedMap.h"
+
 namespace pelgro::cli {
 
 namespace {
@@ -15,6 +17,28 @@ bool takesValue(const QString& option)
         QStringLiteral("--jobs"),
     };
     return kValued.contains(option);
+}
+
+// The structure refuses a list that names a column twice, compared as it compares that
+// list, and would blame its sample workbook; the option that repeats is named here instead.
+QString repeatedColumn(const QString& option, const QStringList& names, KeyCompare compare)
+{
+    QStringList seen;
+    for (const QString& name : names) {
+        const QString folded = foldKey(compare, name);
+        const qsizetype earlier = seen.indexOf(folded);
+        if (earlier < 0) {
+            seen.append(folded);
+            continue;
+        }
+        QString repeat =
+            QStringLiteral("the column \"%1\" is given twice with %2").arg(name, option);
+        if (compare == KeyCompare::Text)
+            repeat += QStringLiteral(" (as \"%1\" and \"%2\"; names are compared ignoring case)")
+                          .arg(names[earlier], name);
+        return repeat;
+    }
+    return QString();
 }
 
 } // namespace
@@ -130,6 +154,13 @@ ParseResult parseArguments(const QStringList& arguments)
     }
     if (options.folder && options.files)
         return fail(QStringLiteral("give either --folder or --files, not both"));
+    for (const QString& repeat :
+         {repeatedColumn(QStringLiteral("--key"), options.keys, KeyCompare::Binary),
+          repeatedColumn(QStringLiteral("--output-column"), options.outputColumns,
+                         KeyCompare::Text)}) {
+        if (!repeat.isEmpty())
+            return fail(repeat);
+    }
     if (options.command == Command::Structure
         && (!options.keys.isEmpty() || !options.outputColumns.isEmpty() || options.dataColumn
             || options.output))

@@ -93,6 +93,42 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndAHint)
     EXPECT_TRUE(run({QStringLiteral("--version")}).out.startsWith(QStringLiteral("pelgro-cli ")));
 }
 
+// A list naming a column twice is refused by the option that repeats, compared as the file
+// structure compares that list: output columns ignoring case, keys exactly.
+TEST_F(Cli, AColumnGivenTwiceIsRefusedByItsOption)
+{
+    writeScreen();
+    struct Case {
+        QStringList columns;
+        const char* error; // nullptr: the run goes ahead
+    };
+    for (const Case& c :
+         {Case{{QStringLiteral("--key"), QStringLiteral("Plate"), QStringLiteral("--output-column"),
+                QStringLiteral("well"), QStringLiteral("--output-column"), QStringLiteral("Well")},
+               "pelgro-cli: the column \"Well\" is given twice with --output-column (as \"well\" "
+               "and \"Well\"; names are compared ignoring case)\n"},
+          Case{{QStringLiteral("--key"), QStringLiteral("Plate"), QStringLiteral("--key"),
+                QStringLiteral("Plate"), QStringLiteral("--output-column"), QStringLiteral("Well")},
+               "pelgro-cli: the column \"Plate\" is given twice with --key\n"},
+          Case{{QStringLiteral("--key"), QStringLiteral("Plate"), QStringLiteral("--key"),
+                QStringLiteral("plate"), QStringLiteral("--key"), QStringLiteral("Well"),
+                QStringLiteral("--output-column"), QStringLiteral("Well")},
+               nullptr}}) {
+        SCOPED_TRACE(c.columns.join(QLatin1Char(' ')).toStdString());
+        const CliResult r =
+            run(QStringList{QStringLiteral("run"), QStringLiteral("--folder"),
+                            path(QStringLiteral("screen")), QStringLiteral("--output"),
+                            path(QStringLiteral("out.xlsx")), QStringLiteral("--yes")} +
+                c.columns);
+        if (c.error) {
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_EQ(r.err.toStdString(), c.error);
+        } else {
+            EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        }
+    }
+}
+
 TEST_F(Cli, FolderRunWritesTheOutputAndLeavesTheSettingsAlone)
 {
     writeScreen();
