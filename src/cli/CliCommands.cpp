@@ -71,14 +71,14 @@ int runCommand(const CliOptions& options)
     openLog();
     ProgressLine::instance().setEnabled(!options.quiet);
     try {
-        const Selection selection = applyOverrides(options);
-        if (!validateSelection(selection) || !validateColumnLists() ||
+        const std::optional<Selection> selection = applyOverrides(options);
+        if (!selection || !validateSelection(*selection) || !validateColumnLists() ||
             !validateOutputFile(options.yes))
             return 1;
         CliRunEvents events;
         clsPELGRO engine(&events);
         engine.setReadAheadJobs(options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
-        engine.ProcessFolders(selection.folder, selection.files);
+        engine.ProcessFolders(selection->folder, selection->files);
         ProgressLine::instance().clear();
         CliPrompts::printMessage(QStringLiteral("Process finished!"));
         printOut(basSettings::GetOutputFilePath());
@@ -98,11 +98,11 @@ int structureCommand(const CliOptions& options)
         return 1;
     openLog();
     try {
-        const Selection selection = applyOverrides(options);
-        if (!validateSelection(selection))
+        const std::optional<Selection> selection = applyOverrides(options);
+        if (!selection || !validateSelection(*selection))
             return 1;
         clsStructure structure;
-        structure.Constructor(selection.folder, selection.files, nullptr);
+        structure.Constructor(selection->folder, selection->files, nullptr);
         printOut(QStringLiteral("Sample workbook: ") + structure.SampleFileUsed(false));
         printOut(QStringLiteral("Available columns (position, name):"));
         for (const QString& name : structure.AvailableColsArray())

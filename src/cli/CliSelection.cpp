@@ -1,5 +1,8 @@
 #include "CliSelection.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -9,14 +12,46 @@
 #include "CliPrompts.h"
 #include "structure/ColumnLists.h"
 #include "support/AppError.h"
+#include "support/PathLookup.h"
 
 namespace pelgro::cli {
 
 namespace {
 
-QString absolute(const QString& path)
+// Makes a path absolute in place; false, after saying why, when it is relative and the
+// working folder cannot be found (it was removed). Qt would leave such a path relative, and
+// the settings would then take it from the root folder.
+bool makeAbsolute(QString& path, const char* option)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (path.isEmpty()) // refused later, as "no file" or "no folder"
+        return true;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(nativePath(path), ec);
+    if (ec) {
+        CliPrompts::printMessage(
+            QStringLiteral("The path \"%1\" (%2) is relative, but the working folder cannot be "
+                           "determined: %3.")
+                .arg(path, QLatin1String(option), QString::fromStdString(ec.message())));
+        return false;
+    }
+    path = QDir::cleanPath(qtPath(full));
+    return true;
+}
+
+// The options with every path made absolute, before any of them reaches the settings.
+std::optional<CliOptions> withAbsolutePaths(CliOptions options)
+{
+    if (options.folder && !makeAbsolute(*options.folder, "--folder"))
+        return std::nullopt;
+    if (options.output && !makeAbsolute(*options.output, "--output"))
+        return std::nullopt;
+    if (options.files) {
+        for (QString& file : *options.files) {
+            if (!makeAbsolute(file, "--files"))
+                return std::nullopt;
+        }
+    }
+    return options;
 }
 
 // Why an output file cannot be written, for the line after the message, which names
@@ -53,17 +88,20 @@ void saveStructure(const QString& key, const QString& value)
 
 } // namespace
 
-Selection applyOverrides(const CliOptions& options)
+std::optional<Selection> applyOverrides(const CliOptions& given)
 {
+    const std::optional<CliOptions> resolved = withAbsolutePaths(given);
+    if (!resolved)
+        return std::nullopt;
+    const CliOptions& options = *resolved;
     // The overrides go to the run's own copy of the settings (runCommand).
     Selection selection;
     if (options.folder) {
         basSettings::SetProcessMode(basSettings::kFolderMode);
-        selection.folder = absolute(*options.folder);
+        selection.folder = *options.folder;
     } else if (options.files) {
         basSettings::SetProcessMode(basSettings::kFilesMode);
-        for (const QString& file : *options.files)
-            selection.files.append(absolute(file));
+        selection.files = *options.files;
         selection.folder = QFileInfo(selection.files.first()).absolutePath();
     } else {
         selection.folder = basSettings::GetLastPath();
@@ -76,7 +114,7 @@ Selection applyOverrides(const CliOptions& options)
         saveStructure(QStringLiteral("Data Column"), *options.dataColumn);
     if (options.output) {
         basSettings::SetOutputFileMethod(basSettings::kOutputByConstantName);
-        basSettings::SetOutputFilePath(absolute(*options.output));
+        basSettings::SetOutputFilePath(*options.output);
     }
     const QString chooserFolder = selection.folder;
     basSettings::SetChooserFolderProvider([chooserFolder] { return chooserFolder; });

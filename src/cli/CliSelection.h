@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +16,9 @@ struct Selection {
 };
 
 // Writes the run's overrides into the (private) settings and resolves the folder and
-// files: --folder DIR, --files FILE..., or the stored last folder and mode.
-Selection applyOverrides(const CliOptions& options);
+// files: --folder DIR, --files FILE..., or the stored last folder and mode. Nothing, after
+// saying why and with the settings untouched, when a relative path cannot be made absolute.
+std::optional<Selection> applyOverrides(const CliOptions& options);
 
 // The checks the window makes before a run; false after printing the message.
 bool validateSelection(const Selection& selection);

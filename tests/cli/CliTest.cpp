@@ -1,4 +1,12 @@
 // pelgro-cli end to end: real workbooks, the real binary, its exit status and its messages.
+#include <cerrno>
+#include <functional>
+#include <ostream>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,6 +17,11 @@
 #include "testing/TestWorkbooks.h"
 
 using namespace pelgro::testing;
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -37,13 +50,16 @@ protected:
         return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
     }
 
-    CliResult run(const QStringList& arguments)
+    // inChild runs in the new process before the program starts.
+    CliResult run(const QStringList& arguments, const std::function<void()>& inChild = {})
     {
         QProcess cli;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
         env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
         cli.setProcessEnvironment(env);
+        if (inChild)
+            cli.setChildProcessModifier(inChild);
         cli.start(QStringLiteral(PELGRO_CLI_PATH), arguments);
         EXPECT_TRUE(cli.waitForFinished(60000));
         return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
@@ -62,6 +78,17 @@ protected:
                                          {1, QStringLiteral("A02"), rep * 0.25}}}}});
         }
         writeWorkbooks(books);
+    }
+
+    // The program starts in a working folder that no longer exists.
+    CliResult runInRemovedFolder(const QStringList& arguments)
+    {
+        const QByteArray gone = QFile::encodeName(path(QStringLiteral("gone")));
+        EXPECT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
+        return run(arguments, [gone] {
+            if (::chdir(gone.constData()) != 0 || ::rmdir(gone.constData()) != 0)
+                ::_exit(99);
+        });
     }
 
     QStringList structure() const
@@ -223,6 +250,51 @@ TEST_F(Cli, ValidationMessagesOfTheWindow)
               QStringLiteral(
                   "Please specify a valid filename for the output file. \n(File could be in use).\n"
                   "Cause: No output file is set.\n"));
+}
+
+// Without a working folder a relative path cannot be made absolute; taken as it stands, an
+// output "out.xls" would be written to the root folder.
+TEST_F(Cli, ARelativePathIsRefusedWhenTheWorkingFolderIsGone)
+{
+    writeScreen();
+    const QString rootOutput = QStringLiteral("pelgro-cli-test-%1.xls").arg(::getpid());
+    const QString screen = path(QStringLiteral("screen"));
+    const QString out = path(QStringLiteral("out.xlsx"));
+    const QString runCommand = QStringLiteral("run");
+    const QString folder = QStringLiteral("--folder");
+    const QString output = QStringLiteral("--output");
+    struct Case {
+        QStringList arguments;
+        QString relative;
+        const char* option;
+    };
+    const std::vector<Case> cases = {
+        {{runCommand, folder, QStringLiteral("screen"), output, out},
+         QStringLiteral("screen"),
+         "--folder"},
+        {{runCommand, folder, screen, output, rootOutput}, rootOutput, "--output"},
+        {{runCommand, QStringLiteral("--files"), screen + QStringLiteral("/day1/R-1-1.xls"),
+          QStringLiteral("day1/R-1-2.xls"), output, out},
+         QStringLiteral("day1/R-1-2.xls"),
+         "--files"},
+        {{QStringLiteral("structure"), folder, QStringLiteral("../screen")},
+         QStringLiteral("../screen"),
+         "--folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const bool isRun = c.arguments.first() == runCommand;
+        const CliResult r = runInRemovedFolder(
+            isRun ? c.arguments + structure() + QStringList{QStringLiteral("--yes")} : c.arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, QStringLiteral("The path \"%1\" (%2) is relative, but the working folder "
+                                        "cannot be determined: %3.\n")
+                             .arg(c.relative, QLatin1String(c.option),
+                                  QString::fromStdString(std::generic_category().message(ENOENT))));
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_FALSE(QFile::remove(QStringLiteral("/") + rootOutput));
+    }
 }
 
 TEST_F(Cli, StructureShowsTheSampleAndTheMatch)
