@@ -9,10 +9,12 @@
 #include "CliCommands.h"
 #include "CliOptions.h"
 #include "CliPrompts.h"
+#include "support/RemoveOnSignal.h"
 
 int main(int argc, char** argv)
 {
     pelgro::tuneAllocator();
+    pelgro::installRemoveOnSignal();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("PELGRO"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PELGRO_VERSION_STRING));

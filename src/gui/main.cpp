@@ -3,12 +3,14 @@
 
 #include "app/AllocatorTuning.h"
 #include "app/UserPrompts.h"
+#include "support/RemoveOnSignal.h"
 #include "ui/GuiPrompts.h"
 #include "ui/frmMain.h"
 
 int main(int argc, char** argv)
 {
     pelgro::tuneAllocator();
+    pelgro::installRemoveOnSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PELGRO"));
     pelgro::GuiPrompts prompts;

@@ -13,6 +13,7 @@
 
 #include "support/AppError.h"
 #include "support/PathLookup.h"
+#include "support/RemoveOnSignal.h"
 #include "support/clsFileSys.h"
 #include "Workbook.h"
 #include "WorkbookFormatError.h"
@@ -185,7 +186,10 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
     if (target.exists() && !target.isFile())
         failWrite(path, QStringLiteral("a pipe or a device of that name exists."));
 
-    // Reserve a unique temporary name beside the target; the writers open it by name.
+    // Reserve a unique temporary name beside the target; the writers open it by name. Should
+    // a signal end the process meanwhile, the temporary goes too: the tracker is made first so
+    // that it lets go only once the temporary is gone or renamed.
+    RemoveOnSignal removeOnSignal;
     QTemporaryFile temp(folder + QLatin1Char('/') + temporaryTemplate(target.fileName()));
     temp.setAutoRemove(true);
     const bool opened = temp.open();
@@ -195,6 +199,7 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
         failWrite(path, QStringLiteral("the path is too long for a temporary file beside it."));
     if (!opened)
         failWrite(path, QStringLiteral("the folder is not writable (%1).").arg(temp.errorString()));
+    removeOnSignal.track(tempPath);
 
     try {
         if (endsWithXls(path))

@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 
 #include "app/spreadsheet/Workbook.h"
 #include "support/AppError.h"
+#include "support/RemoveOnSignal.h"
 #include "testing/ErrorNumberOf.h"
 #include "testing/Unprivileged.h"
 
@@ -133,6 +136,22 @@ protected:
     QTemporaryDir dir_;
 };
 
+// In a child process: a save that a signal ends while its temporary exists. No file may
+// grow, so the first write brings SIGXFSZ, whose handler sends the signal.
+[[noreturn]] void saveEndedBySignal(const QString& file)
+{
+    installRemoveOnSignal();
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, [](int) { std::raise(SIGTERM); });
+    saveWorkbookFile(*workbookHolding(QStringLiteral("new")), file);
+    ::_exit(0);
+}
+
+using WorkbookFilesDeathTest = WorkbookFilesTest;
+
 } // namespace
 
 // Up to the longest name the file system takes (255 bytes), also in characters of two bytes,
@@ -203,6 +222,26 @@ TEST_F(WorkbookFilesTest, ASaveThroughALinkReplacesTheFileItLeadsTo)
         EXPECT_EQ(entries(path(QStringLiteral("real"))),
                   QStringList{QStringLiteral("target.xlsx")});
         EXPECT_EQ(entries(path(QStringLiteral("links"))), links);
+    }
+}
+
+// The older file stays as it was, and no temporary is left beside it.
+TEST_F(WorkbookFilesDeathTest, ASaveEndedByASignalLeavesOnlyTheOlderFile)
+{
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child must share this folder
+    for (const char* name : {"out.xls", "out.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString folder =
+            path(QString::fromUtf8(name).replace(QLatin1Char('.'), QLatin1Char('-')));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QLatin1Char('/') + QString::fromUtf8(name);
+        saveWorkbookFile(*workbookHolding(QStringLiteral("older")), file);
+        const QByteArray older = bytesOf(file);
+
+        EXPECT_EXIT(saveEndedBySignal(file), ::testing::KilledBySignal(SIGTERM), "");
+
+        EXPECT_EQ(entries(folder), QStringList{QString::fromUtf8(name)});
+        EXPECT_EQ(bytesOf(file), older);
     }
 }
 
