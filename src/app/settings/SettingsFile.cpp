@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <filesystem>
 #include <system_error>
 #include <utility>
 
@@ -72,11 +73,17 @@ public:
         }
         return QString();
     }
+    // The target's own mode bits, not QFile::permissions, which adds what this process may
+    // do: for an administrator, writing a read-only file.
     QString keepPermissionsOf(const QString& target)
     {
-        if (QFileInfo::exists(target) && !file_.setPermissions(QFile::permissions(target)))
-            return sentence(file_.errorString());
-        return QString();
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::status(nativePath(target), ec);
+        if (ec || !std::filesystem::exists(status))
+            return QString();
+        std::filesystem::permissions(nativePath(file_.fileName()),
+                                     status.permissions() & std::filesystem::perms::all, ec);
+        return ec ? sentence(QString::fromStdString(ec.message())) : QString();
     }
     // Onto the disk, then in the place of target in one step.
     QString replace(const QString& target)

@@ -86,6 +86,17 @@ QString temporaryTemplate(const QString& name)
     return QLatin1Char('.') + stem + QStringLiteral(".XXXXXX");
 }
 
+// The file's own mode bits, not QFile::permissions, which adds what this process may do: for
+// an administrator, writing a read-only file.
+void copyModeBits(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(nativePath(from), ec);
+    if (!ec)
+        std::filesystem::permissions(nativePath(to),
+                                     status.permissions() & std::filesystem::perms::all, ec);
+}
+
 bool endsWithXls(const QString& path)
 {
     return path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive);
@@ -215,7 +226,7 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
         // user would expect (the rename itself would ignore the file's own write bit).
         if (!target.isWritable())
             failWrite(path, QStringLiteral("the existing file is read-only."));
-        QFile::setPermissions(tempPath, QFile::permissions(target.filePath()));
+        copyModeBits(target.filePath(), tempPath);
     } else {
         QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                             | QFile::ReadOther);

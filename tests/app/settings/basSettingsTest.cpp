@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <ios>
 #include <vector>
 
 #include <sys/stat.h>
@@ -347,6 +348,28 @@ TEST_F(SettingsTest, AChangeKeepsTheFilesPermissions)
     ASSERT_EQ(::chmod(QFile::encodeName(storeFile()).constData(), 0640), 0);
     SetLastPath(QStringLiteral("/data"));
     EXPECT_EQ(modeOf(), 0640U);
+}
+
+// An administrator may change a read-only store, which stays read-only.
+TEST_F(SettingsTest, AChangeKeepsTheModeBitsForAnAdministratorToo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only an administrator changes a store that is read-only to its owner";
+    const QByteArray file = QFile::encodeName(storeFile());
+    for (const uid_t owner : {65534U, 0U}) {
+        SCOPED_TRACE(owner);
+        SetOutputFile(QStringLiteral("before.xls"));
+        ASSERT_EQ(::chown(file.constData(), owner, owner), 0);
+        ASSERT_EQ(::chmod(file.constData(), 0444), 0);
+
+        SetOutputFile(QStringLiteral("after.xls"));
+
+        EXPECT_EQ(GetOutputFile(), QStringLiteral("after.xls"));
+        struct stat after {};
+        ASSERT_EQ(::stat(file.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, 0444U) << "mode " << std::oct << after.st_mode;
+        ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+    }
 }
 
 TEST_F(SettingsTest, AChangeThroughALinkReplacesTheFileItNames)

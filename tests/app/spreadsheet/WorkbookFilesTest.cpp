@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <ios>
 #include <ostream>
 
 #include <sys/resource.h>
@@ -242,6 +243,34 @@ TEST_F(WorkbookFilesDeathTest, ASaveEndedByASignalLeavesOnlyTheOlderFile)
 
         EXPECT_EQ(entries(folder), QStringList{QString::fromUtf8(name)});
         EXPECT_EQ(bytesOf(file), older);
+    }
+}
+
+// An administrator may replace a read-only file, which stays read-only: its mode bits are
+// kept as they were, whatever this process itself may do with the file.
+TEST_F(WorkbookFilesTest, AReplacedFileKeepsItsModeBitsForAnAdministratorToo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator replaces a file that is read-only to its owner";
+    struct Case {
+        mode_t mode;
+        uid_t owner;
+    };
+    for (const Case& c :
+         {Case{0444, 65534}, Case{0444, 0}, Case{0400, 65534}, Case{0640, 65534}, Case{0604, 0}}) {
+        const QString name = QStringLiteral("mode-%1-%2.xlsx").arg(c.mode, 0, 8).arg(c.owner);
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray file = QFile::encodeName(path(name));
+        saveWorkbookFile(*workbookHolding(QStringLiteral("old")), path(name));
+        ASSERT_EQ(::chown(file.constData(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+
+        saveWorkbookFile(*workbookHolding(QStringLiteral("new")), path(name));
+
+        EXPECT_EQ(firstCell(path(name)), QStringLiteral("new"));
+        struct stat after {};
+        ASSERT_EQ(::stat(file.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, c.mode) << "mode " << std::oct << after.st_mode;
     }
 }
 
