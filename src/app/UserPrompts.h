@@ -43,12 +43,15 @@ public:
                                       const QString& title) = 0;
 
     // Follows the message of a reported error with its cause and the log it was written to
-    // (empty when none is open). The window leaves both to the log; a command line has no
-    // window to open the log from, so it prints them.
-    virtual void showErrorCause(const QString& cause, const QString& logFile)
+    // (empty when none is open), or, where logFailure is not empty, the log it could not be
+    // written to and why. The window leaves all to the log; a command line has no window to
+    // open the log from, so it prints them.
+    virtual void showErrorCause(const QString& cause, const QString& logFile,
+                                const QString& logFailure)
     {
         (void)cause;
         (void)logFile;
+        (void)logFailure;
     }
 
     // Lets the event loop handle pending events once (a click on Stop, a repaint).

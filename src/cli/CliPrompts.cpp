@@ -32,12 +32,17 @@ UserPrompts::Answer CliPrompts::standardMessageBox(const QString& text, Icon, Bu
     return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
 }
 
-void CliPrompts::showErrorCause(const QString& cause, const QString& logFile)
+void CliPrompts::showErrorCause(const QString& cause, const QString& logFile,
+                                const QString& logFailure)
 {
     if (!cause.isEmpty())
         printMessage(QStringLiteral("Cause: ") + cause);
-    if (!logFile.isEmpty())
+    if (logFile.isEmpty())
+        return;
+    if (logFailure.isEmpty())
         printMessage(QStringLiteral("Log: ") + logFile);
+    else
+        printMessage(QStringLiteral("Log: could not write to %1: %2").arg(logFile, logFailure));
 }
 
 } // namespace pelgro::cli

@@ -13,7 +13,8 @@ public:
                            int icon, int defaultButton, int sound) override;
     Answer standardMessageBox(const QString& text, Icon icon, Buttons buttons,
                               const QString& title) override;
-    void showErrorCause(const QString& cause, const QString& logFile) override;
+    void showErrorCause(const QString& cause, const QString& logFile,
+                        const QString& logFailure) override;
     void processEvents() override {}
 
     // Prints one message as the user would read it.

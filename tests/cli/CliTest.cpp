@@ -1,10 +1,13 @@
 // pelgro-cli end to end: real workbooks, the real binary, its exit status and its messages.
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <system_error>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -60,7 +63,7 @@ protected:
         cli.setProcessEnvironment(env);
         if (inChild)
             cli.setChildProcessModifier(inChild);
-        cli.start(QStringLiteral(PELGRO_CLI_PATH), arguments);
+        cli.start(program, arguments);
         EXPECT_TRUE(cli.waitForFinished(60000));
         return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
                 QString::fromUtf8(cli.readAllStandardError())};
@@ -98,7 +101,21 @@ protected:
                 QStringLiteral("--data-column"),   QStringLiteral("Delta OD")};
     }
 
+    // The program in a folder of its own (a hard link where the file system allows), so that
+    // the error log beside that folder is this test's.
+    void useOwnProgram()
+    {
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("program/bin"))));
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("program/AppErr"))));
+        const QString copy = path(QStringLiteral("program/bin/pelgro-cli"));
+        if (::link(PELGRO_CLI_PATH, QFile::encodeName(copy).constData()) != 0) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(PELGRO_CLI_PATH), copy));
+        }
+        program = copy;
+    }
+
     QTemporaryDir dir;
+    QString program = QStringLiteral(PELGRO_CLI_PATH);
 };
 
 } // namespace
@@ -295,6 +312,61 @@ TEST_F(Cli, ARelativePathIsRefusedWhenTheWorkingFolderIsGone)
         EXPECT_FALSE(QFile::exists(out));
         EXPECT_FALSE(QFile::remove(QStringLiteral("/") + rootOutput));
     }
+}
+
+// An entry the log does not take is not said to be in it; the log is named with the reason.
+// A file size limit below the log's size stands for a full disk.
+TEST_F(Cli, ALogThatCannotBeWrittenIsNamedWithTheReason)
+{
+    writeScreen();
+    useOwnProgram();
+    QFile log(path(QStringLiteral("program/AppErr/PELGRO.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write(QByteArray(4096, 'x'));
+    log.close();
+    const auto logFull = [] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+    };
+    const QString logLine = QStringLiteral("Log: could not write to %1: %2\n")
+                                .arg(path(QStringLiteral("program/bin/../AppErr/PELGRO.LOG")),
+                                     QString::fromLocal8Bit(std::strerror(EFBIG)));
+    const QString settings = config() + QStringLiteral("/PELGRO/PELGRO.ini");
+    const QStringList args = QStringList{QStringLiteral("run"), QStringLiteral("--folder"),
+                                         path(QStringLiteral("screen")), QStringLiteral("--output"),
+                                         path(QStringLiteral("out.xlsx"))} +
+                             structure();
+
+    QFile damaged(settings);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[Main%20Section\nLast%20Path=/\n");
+    damaged.close();
+    const CliResult reported = run(args, logFull);
+    EXPECT_EQ(reported.exitCode, 1);
+    EXPECT_EQ(
+        reported.err,
+        QStringLiteral("An error occurred in procedure \"Form1.MainRun\".\nCause: The settings "
+                       "file \"%1\" is damaged. Line 1 is not in the form of a settings "
+                       "file.\n")
+                .arg(settings) +
+            logLine);
+
+    ASSERT_TRUE(QFile::remove(settings));
+    QFile emptySample(path(QStringLiteral("screen/day1/R-1-1.xls")));
+    ASSERT_TRUE(emptySample.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    emptySample.close();
+    const CliResult sample = run(args, logFull);
+    EXPECT_EQ(sample.exitCode, 1);
+    EXPECT_TRUE(sample.err.endsWith(
+        QStringLiteral("\nCause: Cannot read the workbook \"%1\": the file is empty.\n")
+            .arg(emptySample.fileName()) +
+        logLine))
+        << sample.err.toStdString();
+
+    EXPECT_EQ(log.size(), 4096);
 }
 
 TEST_F(Cli, StructureShowsTheSampleAndTheMatch)

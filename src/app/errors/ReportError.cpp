@@ -12,10 +12,34 @@ namespace pelgro::basFuncs {
 
 namespace {
 
+const QString kWrittenToLog = QStringLiteral("\r\n\r\nThe Error has been written to a log file.");
+
 QString standardText(const QString& procedure)
 {
-    return QStringLiteral("An error occurred in procedure \"") + procedure +
-           QStringLiteral("\".\r\n\r\nThe Error has been written to a log file.");
+    return QStringLiteral("An error occurred in procedure \"") + procedure + QStringLiteral("\".") +
+           kWrittenToLog;
+}
+
+// The text to show: where the entry could not be written, without the closing sentence that
+// says it was (the standard text's, or a caller's own in the same words).
+QString shownText(const QString& procedure, const QString& message, bool logFailed)
+{
+    QString text = message.isEmpty() ? standardText(procedure) : message;
+    if (logFailed && text.endsWith(kWrittenToLog))
+        text.chop(kWrittenToLog.size());
+    return text;
+}
+
+// True when the entry reached the log.
+bool writeEntry(const AppError& captured, const QString& procedure)
+{
+    try {
+        basGlobals::AppLog().Error(QString(), captured.number(), captured.description(),
+                                   captured.source(), QString(), procedure, true, true);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 // The error is copied before anything else runs, so that a failing step cannot change what
@@ -23,16 +47,10 @@ QString standardText(const QString& procedure)
 void report(AppError captured, const QString& procedure, const QString& message, bool show,
             bool log, bool mail)
 {
-    if (log) {
-        try {
-            basGlobals::AppLog().Error(QString(), captured.number(), captured.description(),
-                                       captured.source(), QString(), procedure, true, true);
-        } catch (...) {
-        }
-    }
+    const bool logFailed = log && !writeEntry(captured, procedure);
     if (show) {
         try {
-            userPrompts().standardMessageBox(message.isEmpty() ? standardText(procedure) : message,
+            userPrompts().standardMessageBox(shownText(procedure, message, logFailed),
                                              UserPrompts::Icon::Exclamation,
                                              UserPrompts::Buttons::Ok, basGlobals::kAppTitle);
         } catch (...) {
@@ -63,8 +81,9 @@ void ShowErrorCause(const QString& cause, bool logged)
 {
     try {
         const clsAppLog& appLog = basGlobals::AppLog();
-        userPrompts().showErrorCause(cause,
-                                     logged && appLog.isOpen() ? appLog.Filename() : QString());
+        const QString failure = logged ? appLog.lastFailure() : QString();
+        const bool named = logged && (appLog.isOpen() || !failure.isEmpty());
+        userPrompts().showErrorCause(cause, named ? appLog.Filename() : QString(), failure);
     } catch (...) {
     }
 }

@@ -109,6 +109,7 @@ void clsAppLog::SetLogFile(const QString& path)
     // No text mode: the entries carry their own CR LF, which text mode would double on
     // Windows.
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        failure_ = file_.errorString();
         const bool folderMissing = !QFileInfo(QFileInfo(path).absolutePath()).isDir();
         throw AppError(folderMissing ? ErrorNumber::PathNotFound : ErrorNumber::PathFileAccess,
                        kSource,
@@ -116,6 +117,7 @@ void clsAppLog::SetLogFile(const QString& path)
                            .arg(path, file_.errorString()));
     }
     closed_ = false;
+    failure_.clear();
 }
 
 QString clsAppLog::FormatNow(bool forFileName)
@@ -127,14 +129,20 @@ QString clsAppLog::FormatNow(bool forFileName)
 
 void clsAppLog::write(const QString& text)
 {
-    if (closed_)
+    if (closed_) {
+        if (failure_.isEmpty())
+            failure_ = QStringLiteral("it is not open");
         throw AppError(91, kSource, QStringLiteral("The error log is not open."));
+    }
     // UTF-8 rather than plain ASCII, so that file and folder names outside ASCII survive.
     const QByteArray bytes = text.toUtf8();
-    if (file_.write(bytes) != bytes.size() || !file_.flush())
-        throw AppError(ErrorNumber::PathFileAccess, kSource,
-                       QStringLiteral("The error log \"%1\" cannot be written: %2")
-                           .arg(fileName_, file_.errorString()));
+    if (file_.write(bytes) != bytes.size() || !file_.flush()) {
+        failure_ = file_.errorString();
+        throw AppError(
+            ErrorNumber::PathFileAccess, kSource,
+            QStringLiteral("The error log \"%1\" cannot be written: %2").arg(fileName_, failure_));
+    }
+    failure_.clear();
 }
 
 } // namespace pelgro

@@ -28,6 +28,9 @@ public:
     // Opens (creating) the file for appending; fails (AppError) when it cannot be opened.
     void SetLogFile(const QString& path);
     bool isOpen() const { return !closed_; }
+    // Why the last entry did not reach the file, as the system says it (for a log that could
+    // not be opened, why not); empty after an entry was written.
+    const QString& lastFailure() const { return failure_; }
 
     // "dd/mm/yyyy hh:mm:ss", or "dd-mm-yyyy hh-mm-ss" for a file name.
     static QString FormatNow(bool forFileName);
@@ -38,6 +41,7 @@ private:
     QString fileName_;
     QFile file_;
     bool closed_ = true;
+    QString failure_;
 };
 
 } // namespace pelgro

@@ -36,15 +36,17 @@ int CountFiles(const QString& folder);
 
 // Reports an error: appends an entry to the application error log (log), shows the
 // message, or the standard text naming the procedure (show), and mails the number and
-// description (mail). Never fails; a step that fails is skipped.
+// description (mail). Never fails; a step that fails is skipped. Where the entry could not be
+// written, the text shown leaves out its closing "The Error has been written to a log file.".
 void ReportError(const AppError& error, const QString& procedure, const QString& message, bool show,
                  bool log, bool mail);
 // The same for an exception that is not an AppError (number 1004 with its text) or an
 // unknown one.
 void ReportError(const std::exception& error, const QString& procedure, const QString& message,
                  bool show, bool log, bool mail);
-// Follows a message about an error with its cause, and the log when logged and one is open,
-// where the front end shows them (the command line does). Never fails.
+// Follows a message about an error with its cause, and the log when logged and one is open
+// (or why the entry could not be written to it), where the front end shows them (the command
+// line does). Never fails.
 void ShowErrorCause(const QString& cause, bool logged);
 // For a catch (...) block: reports the exception being handled, whatever its type.
 void ReportCurrentError(const QString& procedure, const QString& message, bool show, bool log,

@@ -1,7 +1,10 @@
 #include "app/services/basFuncs.h"
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,6 +69,43 @@ TEST_F(ReportErrorTest, StandardTextNamesTheProcedureAndTheLogHasTheEntry)
     EXPECT_TRUE(entry.contains("\r\nCaught by      : frmMain.Form_Resize\r\n"));
     EXPECT_FALSE(entry.contains("Function Name"));
     EXPECT_FALSE(entry.contains("Additional Data"));
+    ASSERT_EQ(prompts_.causes.size(), 1U);
+    EXPECT_EQ(prompts_.causes[0].cause, kDuplicate.description());
+    EXPECT_EQ(prompts_.causes[0].logFile, logPath_);
+    EXPECT_EQ(prompts_.causes[0].logFailure, QString());
+}
+
+// Where the entry cannot be written, no text says it was; the log is named with the reason.
+// /dev/full opens like any file and refuses every write, as a full disk does.
+TEST_F(ReportErrorTest, AnEntryThatCannotBeWrittenIsNotSaidToBeWritten)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full here";
+    basGlobals::AppLog().SetLogFile(QStringLiteral("/dev/full"));
+    const QString unload = QStringLiteral("Errors during Unload.");
+    const QString own = QStringLiteral("The sample file cannot be read.");
+    struct Case {
+        QString message;
+        QString shown;
+    };
+    for (const Case& c : {
+             Case{QString(),
+                  QStringLiteral("An error occurred in procedure \"frmMain.Form_Unload\".")},
+             Case{unload + QStringLiteral("\r\n\r\nThe Error has been written to a log file."),
+                  unload},
+             Case{own, own},
+         }) {
+        SCOPED_TRACE(c.shown.toStdString());
+        prompts_.shown.clear();
+        prompts_.causes.clear();
+        ReportError(kDuplicate, QStringLiteral("frmMain.Form_Unload"), c.message, true, true,
+                    false);
+        ASSERT_EQ(prompts_.shown.size(), 1U);
+        EXPECT_EQ(prompts_.shown[0].text, c.shown);
+        ASSERT_EQ(prompts_.causes.size(), 1U);
+        EXPECT_EQ(prompts_.causes[0].logFile, QStringLiteral("/dev/full"));
+        EXPECT_EQ(prompts_.causes[0].logFailure, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    }
 }
 
 TEST_F(ReportErrorTest, OwnMessageIsShownExactlyAndStillLogged)
@@ -85,7 +125,12 @@ TEST_F(ReportErrorTest, AnUnopenableLogStillShowsTheMessage)
                  AppError);
     EXPECT_NO_THROW(
         ReportError(kDuplicate, QStringLiteral("frmMain.Form_Load"), QString(), true, true, false));
-    EXPECT_EQ(prompts_.shown.size(), 1U);
+    ASSERT_EQ(prompts_.shown.size(), 1U);
+    EXPECT_EQ(prompts_.shown[0].text,
+              QStringLiteral("An error occurred in procedure \"frmMain.Form_Load\"."));
+    ASSERT_EQ(prompts_.causes.size(), 1U);
+    EXPECT_EQ(prompts_.causes[0].logFile, temp_.filePath(QStringLiteral("gone/PELGRO.LOG")));
+    EXPECT_EQ(prompts_.causes[0].logFailure, QString::fromLocal8Bit(std::strerror(ENOENT)));
 }
 
 TEST_F(ReportErrorTest, SwitchesLeaveOutTheirSteps)

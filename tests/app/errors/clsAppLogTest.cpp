@@ -1,7 +1,10 @@
 #include "app/errors/clsAppLog.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -176,6 +179,34 @@ TEST_F(AppLogTest, SetLogFileFailsWhenTheFolderIsMissing)
     }
     EXPECT_FALSE(log.isOpen());
     EXPECT_EQ(log.Filename(), missing);
+}
+
+// The reporter tells by it whether to say that the error is in the log.
+TEST_F(AppLogTest, TheLastFailureSaysWhyTheLastEntryWasNotWritten)
+{
+    clsAppLog log;
+    EXPECT_THROW(log.SetLogFile(temp_.filePath(QStringLiteral("AppErr/PELGRO.LOG"))), AppError);
+    EXPECT_EQ(log.lastFailure(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_THROW(log.AddText(QStringLiteral("x"), QString(), false, 0, false), AppError);
+    EXPECT_EQ(log.lastFailure(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+
+    log.SetLogFile(path_);
+    EXPECT_EQ(log.lastFailure(), QString());
+    log.AddText(QStringLiteral("x"), QString(), false, 0, false);
+    EXPECT_EQ(log.lastFailure(), QString());
+    log.CloseFile();
+    EXPECT_THROW(log.AddText(QStringLiteral("x"), QString(), false, 0, false), AppError);
+    EXPECT_EQ(log.lastFailure(), QStringLiteral("it is not open"));
+
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full here";
+    log.SetLogFile(QStringLiteral("/dev/full"));
+    EXPECT_THROW(log.Error(QString(), 5, QString(), QString(), QString(), QString(), true, true),
+                 AppError);
+    EXPECT_EQ(log.lastFailure(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    log.SetLogFile(path_);
+    log.Error(QString(), 5, QString(), QString(), QString(), QString(), true, true);
+    EXPECT_EQ(log.lastFailure(), QString());
 }
 
 TEST_F(AppLogTest, DeleteRemovesTheFile)

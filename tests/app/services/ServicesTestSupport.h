@@ -19,8 +19,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace pelgro::servicestest {
 
-// A UserPrompts double that records every standard message box and answers OK; it can be
-// told to throw from the message box, as a broken desktop might.
+// A UserPrompts double that records every standard message box (and the cause that follows
+// it) and answers OK; it can be told to throw from the message box, as a broken desktop might.
 class RecordingPrompts final : public UserPrompts {
 public:
     struct Shown {
@@ -44,9 +44,20 @@ public:
             throw std::runtime_error("no desktop");
         return Answer::Ok;
     }
+    void showErrorCause(const QString& cause, const QString& logFile,
+                        const QString& logFailure) override
+    {
+        causes.push_back({cause, logFile, logFailure});
+    }
     void processEvents() override {}
 
+    struct Cause {
+        QString cause;
+        QString logFile;
+        QString logFailure;
+    };
     std::vector<Shown> shown;
+    std::vector<Cause> causes;
     std::vector<QString> ownBoxes;
     bool throwOnShow = false;
 };
