@@ -1,10 +1,13 @@
 #include "CliSelection.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "app/FolderListing.h"
 #include "app/services/basFuncs.h"
@@ -54,23 +57,87 @@ std::optional<CliOptions> withAbsolutePaths(CliOptions options)
     return options;
 }
 
+QString withFullStop(const QString& text)
+{
+    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
+
+// The cause as a sentence of its own, for a "Cause: " line.
+QString sentence(QString cause)
+{
+    if (!cause.isEmpty() && cause.front().isLower())
+        cause.front() = cause.front().toUpper();
+    return withFullStop(cause);
+}
+
+// Why an existing file, or a new one beside it (which the save writes first), cannot be
+// opened: what the system says when this is tried.
+QString openingCause(const QString& output, bool exists)
+{
+    if (exists) {
+        QFile file(output);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return file.errorString();
+    }
+    QTemporaryFile beside(QFileInfo(output).absolutePath() + QStringLiteral("/.XXXXXX"));
+    if (!beside.open())
+        return QStringLiteral("its folder does not take new files: %1").arg(beside.errorString());
+    return QStringLiteral("the file or its folder cannot be written");
+}
+
+// Why an output that CanWriteFile refused cannot be written, from what looking it and its
+// folder up finds.
+QString outputCause(const QString& output)
+{
+    std::filesystem::file_status status;
+    const int error = pathLookupError(output, &status);
+    if (error == ENOENT) {
+        if (QFileInfo(output).isSymLink())
+            return QStringLiteral("it is a link to nothing");
+        const QString folder = QFileInfo(output).absolutePath();
+        const int folderError = pathLookupError(folder);
+        if (folderError == ENOENT)
+            return QStringLiteral("its folder does not exist");
+        return folderError ? pathLookupCause(folder, folderError) : openingCause(output, false);
+    }
+    if (error)
+        return pathLookupCause(output, error);
+    if (std::filesystem::is_directory(status))
+        return QStringLiteral("it is a folder");
+    if (!std::filesystem::is_regular_file(status))
+        return QStringLiteral("it is a pipe or a device");
+    return openingCause(output, true);
+}
+
 // Why an output file cannot be written, for the line after the message, which names
 // neither the file nor the reason.
 QString outputRefusalCause(const QString& output)
 {
     if (output.isEmpty())
         return QStringLiteral("No output file is set.");
-    const QFileInfo file(output);
-    QString why = QStringLiteral("the file or its folder cannot be written");
-    if (!QFileInfo(file.absolutePath()).isDir())
-        why = QStringLiteral("its folder does not exist");
-    else if (file.isDir())
-        why = QStringLiteral("it is a folder");
-    else if (file.exists() && !file.isFile())
-        why = QStringLiteral("it is a pipe or a device");
-    else if (file.isSymLink() && !file.exists())
-        why = QStringLiteral("it is a link to nothing");
-    return QStringLiteral("The output file \"%1\" cannot be written: %2.").arg(output, why);
+    return QStringLiteral("The output file \"%1\" cannot be written: %2")
+        .arg(output, withFullStop(outputCause(output)));
+}
+
+void refuseFolder(const QString& folder, const QString& cause)
+{
+    CliPrompts::printMessage(QStringLiteral("The folder \"%1\" cannot be read.").arg(folder));
+    CliPrompts::printMessage(QStringLiteral("Cause: ") + cause);
+}
+
+// False, after saying why, unless the folder is one: "does not exist" for what is not there,
+// otherwise the cause that its look-up gives.
+bool isFolder(const QString& folder)
+{
+    std::filesystem::file_status status;
+    const int error = pathLookupError(folder, &status);
+    if (error == ENOENT)
+        CliPrompts::printMessage(QStringLiteral("The folder \"%1\" does not exist.").arg(folder));
+    else if (error)
+        refuseFolder(folder, sentence(pathLookupCause(folder, error)));
+    else if (!std::filesystem::is_directory(status))
+        refuseFolder(folder, QStringLiteral("It is not a folder."));
+    return !error && std::filesystem::is_directory(status);
 }
 
 Value namesValue(const QStringList& names)
@@ -127,16 +194,14 @@ bool validateSelection(const Selection& selection)
         CliPrompts::printMessage(QStringLiteral("Please select at least one file to process."));
         return false;
     }
-    if (!QFileInfo(selection.folder).isDir()) {
-        CliPrompts::printMessage(QStringLiteral("The folder \"%1\" does not exist.").arg(selection.folder));
+    if (!isFolder(selection.folder))
         return false;
-    }
     if (basSettings::IsFolderMode()) {
         QStringList subFolders;
         try {
             subFolders = listSubFolders(selection.folder);
-        } catch (const AppError&) {
-            CliPrompts::printMessage(QStringLiteral("The folder \"%1\" cannot be read.").arg(selection.folder));
+        } catch (const AppError& e) {
+            refuseFolder(selection.folder, e.description());
             return false;
         }
         if (subFolders.isEmpty()) {

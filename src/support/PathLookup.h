@@ -16,4 +16,9 @@ QString qtPath(const std::filesystem::path& path);
 // says why not: ENOENT, ENOTDIR, EACCES, ELOOP ... What was found goes to status when given.
 int pathLookupError(const QString& path, std::filesystem::file_status* status = nullptr);
 
+// Why the look-up of path failed with error, for a message (no full stop): for ENOTDIR the
+// part of the path that is not a folder, for ENAMETOOLONG the name that is too long or else
+// the whole path, otherwise the system's own text.
+QString pathLookupCause(const QString& path, int error);
+
 } // namespace pelgro

@@ -165,6 +165,32 @@ TEST_F(BadInputCli, ALockedSampleWorkbookStopsTheRunBeforeItStarts)
     EXPECT_TRUE(outputUnchanged());
 }
 
+// A screen folder that can be entered but not listed: the message gives the listing's cause.
+TEST_F(BadInputCli, AScreenFolderThatCannotBeListedSaysWhy)
+{
+    const bool asNobody = modesIgnored();
+    if (asNobody && !nobodyUnavailable().isEmpty())
+        GTEST_SKIP() << nobodyUnavailable().toStdString();
+    // Beside the private folder, whose tree a run as nobody opens to everyone.
+    QTemporaryDir beside;
+    ASSERT_TRUE(beside.isValid());
+    setMode(beside.path(), 0755);
+    const QString screen = beside.filePath(QStringLiteral("screen"));
+    writeWorkbooks({{screen + QStringLiteral("/run1/ABC-1-1.xls"), {plateData(1, 4)}}});
+    writeExistingOutput();
+    setMode(screen, 0111);
+
+    const CliResult result = run(runArguments({QStringLiteral("--folder"), screen}), asNobody);
+    setMode(screen, 0755);
+
+    ASSERT_TRUE(endedWith(result, 1));
+    EXPECT_TRUE(hasLines(
+        result.err,
+        {QStringLiteral("The folder \"%1\" cannot be read.").arg(screen),
+         QStringLiteral("Cause: Cannot read the folder \"%1\": permission denied.").arg(screen)}));
+    EXPECT_TRUE(outputUnchanged());
+}
+
 TEST_F(BadInputCli, AnOutputFolderThatCannotBeWrittenFailsTheRunAndLeavesTheOutput)
 {
     const bool asNobody = modesIgnored();

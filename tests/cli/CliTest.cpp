@@ -118,6 +118,15 @@ protected:
     QString program = QStringLiteral(PELGRO_CLI_PATH);
 };
 
+// A path deeper than the system can look up, whether or not its folders exist.
+QString deeperThanTheSystemAllows(const QString& base)
+{
+    QString deep = base;
+    while (deep.size() < 5000)
+        deep += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    return deep;
+}
+
 } // namespace
 
 TEST_F(Cli, UsageErrorsExitWithTwoAndAHint)
@@ -367,6 +376,75 @@ TEST_F(Cli, ALogThatCannotBeWrittenIsNamedWithTheReason)
         << sample.err.toStdString();
 
     EXPECT_EQ(log.size(), 4096);
+}
+
+// The cause after the fixed message comes from the look-up (or the opening) that failed.
+TEST_F(Cli, AnOutputRefusalGivesTheRealCause)
+{
+    writeScreen();
+    QFile file(path(QStringLiteral("afile")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString longName = QString(256, QLatin1Char('o')) + QStringLiteral(".xlsx");
+    const QString inTheWay = QStringLiteral("\"%1\" is not a folder.").arg(file.fileName());
+    struct Case {
+        QString output;
+        QString cause;
+    };
+    for (const Case& c : {
+             Case{path(QStringLiteral("afile/out.xlsx")), inTheWay},
+             Case{path(QStringLiteral("afile/sub/out.xlsx")), inTheWay},
+             Case{path(longName),
+                  QStringLiteral("the name \"%1\" is longer than the file system allows.")
+                      .arg(longName)},
+             Case{deeperThanTheSystemAllows(dir.path()) + QStringLiteral("/out.xlsx"),
+                  QStringLiteral("the path is longer than the system allows.")},
+             Case{path(QStringLiteral("missing/out.xlsx")),
+                  QStringLiteral("its folder does not exist.")},
+             Case{path(QStringLiteral("screen")), QStringLiteral("it is a folder.")},
+         }) {
+        SCOPED_TRACE(c.output.left(200).toStdString());
+        const CliResult r =
+            run(QStringList{QStringLiteral("run"), QStringLiteral("--folder"),
+                            path(QStringLiteral("screen")), QStringLiteral("--output"), c.output} +
+                structure());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, QStringLiteral("Please specify a valid filename for the output file. \n"
+                                        "(File could be in use).\n"
+                                        "Cause: The output file \"%1\" cannot be written: %2\n")
+                             .arg(c.output, c.cause));
+    }
+}
+
+TEST_F(Cli, AFolderRefusalGivesTheRealCause)
+{
+    QFile file(path(QStringLiteral("afile")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString deep = deeperThanTheSystemAllows(dir.path());
+    struct Case {
+        QString folder;
+        QString err;
+    };
+    const QString cannotBeRead = QStringLiteral("The folder \"%1\" cannot be read.\nCause: %2\n");
+    for (const Case& c : {
+             Case{file.fileName(),
+                  cannotBeRead.arg(file.fileName(), QStringLiteral("It is not a folder."))},
+             Case{file.fileName() + QStringLiteral("/sub"),
+                  cannotBeRead.arg(file.fileName() + QStringLiteral("/sub"),
+                                   QStringLiteral("\"%1\" is not a folder.").arg(file.fileName()))},
+             Case{deep, cannotBeRead.arg(deep, QStringLiteral("The path is longer than the system "
+                                                              "allows."))},
+             Case{path(QStringLiteral("missing")),
+                  QStringLiteral("The folder \"%1\" does not exist.\n")
+                      .arg(path(QStringLiteral("missing")))},
+         }) {
+        SCOPED_TRACE(c.folder.left(200).toStdString());
+        const CliResult r =
+            run({QStringLiteral("structure"), QStringLiteral("--folder"), c.folder});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 TEST_F(Cli, StructureShowsTheSampleAndTheMatch)

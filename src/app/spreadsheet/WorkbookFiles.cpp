@@ -97,6 +97,20 @@ void copyModeBits(const QString& from, const QString& to)
                                      status.permissions() & std::filesystem::perms::all, ec);
 }
 
+// Fails (saving path) unless folder is one; the cause from the look-up of the folder.
+void checkFolderOfSave(const QString& path, const QString& folder)
+{
+    std::filesystem::file_status status;
+    const int error = pathLookupError(folder, &status);
+    if (error == ENOENT)
+        failWrite(path, QStringLiteral("the folder \"%1\" does not exist.").arg(folder));
+    if (error)
+        failWrite(path, QStringLiteral("the folder \"%1\" cannot be reached: %2.")
+                            .arg(folder, pathLookupCause(folder, error)));
+    if (!std::filesystem::is_directory(status))
+        failWrite(path, QStringLiteral("\"%1\" is not a folder.").arg(folder));
+}
+
 bool endsWithXls(const QString& path)
 {
     return path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive);
@@ -190,11 +204,14 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
         failWrite(path, QStringLiteral("no file name was given."));
     const QFileInfo target(savedFile(path));
     const QString folder = target.absolutePath();
-    if (!QFileInfo(folder).isDir())
-        failWrite(path, QStringLiteral("the folder \"%1\" does not exist.").arg(folder));
-    if (target.isDir())
+    checkFolderOfSave(path, folder);
+    std::filesystem::file_status status;
+    const int error = pathLookupError(target.filePath(), &status);
+    if (error && error != ENOENT)
+        failWrite(path, pathLookupCause(target.filePath(), error) + QLatin1Char('.'));
+    if (std::filesystem::is_directory(status))
         failWrite(path, QStringLiteral("a folder of that name exists."));
-    if (target.exists() && !target.isFile())
+    if (!error && !std::filesystem::is_regular_file(status))
         failWrite(path, QStringLiteral("a pipe or a device of that name exists."));
 
     // Reserve a unique temporary name beside the target; the writers open it by name. Should

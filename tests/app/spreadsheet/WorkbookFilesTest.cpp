@@ -192,6 +192,49 @@ TEST_F(WorkbookFilesTest, APathWithNoRoomForTheTemporaryFailsSayingWhy)
     EXPECT_TRUE(entries(folder).isEmpty());
 }
 
+// Each cause comes from the look-up that failed, of the folder or of the file itself.
+TEST_F(WorkbookFilesTest, ASaveThatCannotStartSaysWhy)
+{
+    QFile file(path(QStringLiteral("afile")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString longName = QString(256, QLatin1Char('o')) + QStringLiteral(".xlsx");
+    QString deep = dir_.path();
+    while (deep.size() < 5000)
+        deep += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    struct Case {
+        QString path;
+        QString cause;
+    };
+    for (const Case& c : {
+             Case{file.fileName() + QStringLiteral("/out.xlsx"),
+                  QStringLiteral("\"%1\" is not a folder.").arg(file.fileName())},
+             Case{file.fileName() + QStringLiteral("/sub/out.xlsx"),
+                  QStringLiteral("the folder \"%1/sub\" cannot be reached: \"%1\" is not a folder.")
+                      .arg(file.fileName())},
+             Case{path(longName),
+                  QStringLiteral("the name \"%1\" is longer than the file system allows.")
+                      .arg(longName)},
+             Case{deep + QStringLiteral("/out.xlsx"),
+                  QStringLiteral("the folder \"%1\" cannot be reached: the path is longer than "
+                                 "the system allows.")
+                      .arg(deep)},
+             Case{path(QStringLiteral("missing/out.xlsx")),
+                  QStringLiteral("the folder \"%1\" does not exist.")
+                      .arg(path(QStringLiteral("missing")))},
+         }) {
+        SCOPED_TRACE(c.path.left(200).toStdString());
+        AppError caught(0, QString(), QString());
+        EXPECT_EQ(
+            errorNumberOf([&] { saveWorkbookFile(*workbookHolding(QStringLiteral("x")), c.path); },
+                          &caught),
+            ErrorNumber::WorkbookError);
+        EXPECT_EQ(caught.description(),
+                  QStringLiteral("Cannot save the workbook \"%1\": %2").arg(c.path, c.cause));
+    }
+    EXPECT_EQ(entries(dir_.path()), QStringList{QStringLiteral("afile")});
+}
+
 // The links stay as they are, and the file they lead to gets the new content and keeps its
 // permissions; nothing is left beside either.
 TEST_F(WorkbookFilesTest, ASaveThroughALinkReplacesTheFileItLeadsTo)
