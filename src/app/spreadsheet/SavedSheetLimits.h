@@ -14,8 +14,8 @@ struct SheetLimits {
     QString format() const { return xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx"); }
 };
 
-// The limits of the format saveWorkbookFile chooses for path: .xls for a name ending in
-// ".xls" in any case, .xlsx for any other.
+// The format saveWorkbookFile chooses for path, and so the limits of its sheets: .xls for a
+// name ending in ".xls" in any case, .xlsx for any other.
 SheetLimits savedSheetLimits(const QString& path);
 
 } // namespace pelgro

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "SavedSheetLimits.h"
 #include "support/AppError.h"
 #include "support/PathLookup.h"
 #include "support/RemoveOnSignal.h"
@@ -109,11 +110,6 @@ void checkFolderOfSave(const QString& path, const QString& folder)
                             .arg(folder, pathLookupCause(folder, error)));
     if (!std::filesystem::is_directory(status))
         failWrite(path, QStringLiteral("\"%1\" is not a folder.").arg(folder));
-}
-
-bool endsWithXls(const QString& path)
-{
-    return path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -230,7 +226,7 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
     removeOnSignal.track(tempPath);
 
     try {
-        if (endsWithXls(path))
+        if (savedSheetLimits(path).xls)
             writeXls(workbook, tempPath, threads);
         else
             writeXlsx(workbook, tempPath, threads);
