@@ -13,6 +13,7 @@
 #endif
 
 #include "support/PathLookup.h"
+#include "support/RemoveOnSignal.h"
 
 namespace pelgro::basSettings {
 
@@ -50,6 +51,8 @@ public:
                 !file_.exists())
                 break;
         }
+        if (file_.isOpen())
+            removeOnSignal_.track(file_.fileName());
     }
     ~TemporaryFile()
     {
@@ -99,11 +102,13 @@ public:
         if (ec)
             return sentence(QString::fromStdString(ec.message()));
         placed_ = true;
+        removeOnSignal_.release();
         return QString();
     }
 
 private:
     QFile file_;
+    RemoveOnSignal removeOnSignal_;
     bool placed_ = false;
 };
 

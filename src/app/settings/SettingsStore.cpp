@@ -15,6 +15,7 @@
 #include "SettingsFile.h"
 #include "app/services/basGlobals.h"
 #include "support/AppError.h"
+#include "support/RemoveOnSignal.h"
 
 namespace pelgro::basSettings {
 
@@ -53,6 +54,11 @@ void changeFile(const std::function<void(IniDocument&)>& change)
     if (!lock.tryLock(kLockWaitMs) && lock.error() == QLockFile::LockFailedError)
         throw unusableError(path, QStringLiteral("Another program keeps its lock file \"%1\".")
                                       .arg(QDir::toNativeSeparators(lock.fileName())));
+    // Released before the lock is: a process ended by a signal leaves no lock behind that
+    // the next one would have to judge stale.
+    RemoveOnSignal lockRemoval;
+    if (lock.isLocked())
+        lockRemoval.track(lock.fileName());
     IniDocument document = readFile(path);
     change(document);
     replaceSettingsFile(path, document.toBytes());

@@ -1,6 +1,7 @@
 #include "app/settings/basSettings.h"
 
 #include <array>
+#include <csignal>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <ios>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 
 #include "app/UserPrompts.h"
 #include "support/AppError.h"
+#include "support/RemoveOnSignal.h"
 #include "../services/ServicesTestSupport.h"
 #include "testing/ErrorNumberOf.h"
 #include "testing/FileSizeLimit.h"
@@ -332,6 +335,38 @@ TEST_F(SettingsTest, AChangeThatCannotBeWrittenLeavesTheStoreAsItWas)
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("PELGRO.ini")});
     }
+}
+
+// In a child process: a change that a signal ends while it holds the lock and its temporary
+// file exists. The lock file's few lines fit under the size limit, the new text does not, so
+// writing it brings SIGXFSZ, whose handler sends the signal.
+[[noreturn]] void changeEndedBySignal()
+{
+    installRemoveOnSignal();
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, [](int) { std::raise(SIGTERM); });
+    SetOutputFile(QString(4096, QLatin1Char('x')));
+    ::_exit(0);
+}
+
+TEST_F(SettingsTest, AChangeEndedByASignalLeavesOnlyTheFileAsItWas)
+{
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child must share this folder
+    SetOutputFile(QStringLiteral("before.xls"));
+    const QByteArray before = fileText();
+
+    EXPECT_EXIT(changeEndedBySignal(), ::testing::KilledBySignal(SIGTERM), "");
+
+    EXPECT_EQ(fileText(), before);
+    // Neither the temporary file nor the lock is left.
+    EXPECT_EQ(QDir(home_.path() + QStringLiteral("/PELGRO"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("PELGRO.ini")});
+    SetOutputFile(QStringLiteral("after.xls"));
+    EXPECT_EQ(GetOutputFile(), QStringLiteral("after.xls"));
 }
 
 TEST_F(SettingsTest, AChangeKeepsTheFilesPermissions)
