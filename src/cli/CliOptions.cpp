@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include <QFile>
+
 #include "support/KeyedMap.h"
 
 namespace pelgro::cli {
@@ -42,6 +44,24 @@ QString repeatedColumn(const QString& option, const QStringList& names, KeyCompa
 }
 
 } // namespace
+
+QString argumentEncodingError(int argc, const char* const* argv)
+{
+#ifdef Q_OS_UNIX
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        const QString read = QFile::decodeName(bytes);
+        if (QFile::encodeName(read) != bytes)
+            return QStringLiteral("the argument \"%1\" is not valid UTF-8: rename the file or "
+                                  "folder it names")
+                .arg(read);
+    }
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+#endif
+    return QString();
+}
 
 QString usageText()
 {

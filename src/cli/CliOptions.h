@@ -34,6 +34,11 @@ struct ParseResult {
 
 ParseResult parseArguments(const QStringList& arguments);
 
+// The error line for the first of the program's arguments whose bytes are not UTF-8, which
+// would name another file, or none, once read; empty when every one is. Unix only, where
+// arguments are bytes.
+QString argumentEncodingError(int argc, const char* const* argv);
+
 QString usageText();
 
 } // namespace pelgro::cli

@@ -22,6 +22,10 @@ int main(int argc, char** argv)
     pelgro::setUserPrompts(&prompts);
 
     using namespace pelgro::cli;
+    if (const QString error = argumentEncodingError(argc, argv); !error.isEmpty()) {
+        std::fprintf(stderr, "pelgro-cli: %s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
     const ParseResult parsed = parseArguments(QCoreApplication::arguments().mid(1));
     if (!parsed.options) {
         std::fprintf(stderr, "pelgro-cli: %s\n", parsed.error.toLocal8Bit().constData());

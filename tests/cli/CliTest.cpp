@@ -182,6 +182,22 @@ TEST_F(Cli, AColumnGivenTwiceIsRefusedByItsOption)
     }
 }
 
+// A name from a share written by an older system: read as UTF-8 it would name no file.
+TEST_F(Cli, AnArgumentThatIsNotUtf8IsRefusedByName)
+{
+    const QString cli = program;
+    program = QStringLiteral("/bin/sh");
+    // The shell makes the byte, which no QString can carry.
+    const CliResult r =
+        run({QStringLiteral("-c"),
+             QStringLiteral("exec \"$0\" run --files \"$(printf 'day1/R\\344-1-1.xls')\""), cli});
+    program = cli;
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              QString::fromUtf8("pelgro-cli: the argument \"day1/R\uFFFD-1-1.xls\" is not valid "
+                                "UTF-8: rename the file or folder it names\n"));
+}
+
 TEST_F(Cli, FolderRunWritesTheOutputAndLeavesTheSettingsAlone)
 {
     writeScreen();
