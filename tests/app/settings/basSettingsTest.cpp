@@ -9,7 +9,6 @@
 #include <ios>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -338,18 +337,12 @@ TEST_F(SettingsTest, AChangeThatCannotBeWrittenLeavesTheStoreAsItWas)
 }
 
 // In a child process: a change that a signal ends while it holds the lock and its temporary
-// file exists. The lock file's few lines fit under the size limit, the new text does not, so
-// writing it brings SIGXFSZ, whose handler sends the signal.
+// file exists. The lock file's few lines fit under the size limit, the new text does not.
 [[noreturn]] void changeEndedBySignal()
 {
     installRemoveOnSignal();
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = 1024;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, [](int) { std::raise(SIGTERM); });
-    SetOutputFile(QString(4096, QLatin1Char('x')));
-    ::_exit(0);
+    pelgro::testing::endBySignalAtWritePast(1024,
+                                            [] { SetOutputFile(QString(4096, QLatin1Char('x'))); });
 }
 
 TEST_F(SettingsTest, AChangeEndedByASignalLeavesOnlyTheFileAsItWas)

@@ -9,7 +9,6 @@
 #include <ios>
 #include <ostream>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "support/AppError.h"
 #include "support/RemoveOnSignal.h"
 #include "testing/ErrorNumberOf.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/Unprivileged.h"
 
 using namespace pelgro;
@@ -137,18 +137,13 @@ protected:
     QTemporaryDir dir_;
 };
 
-// In a child process: a save that a signal ends while its temporary exists. No file may
-// grow, so the first write brings SIGXFSZ, whose handler sends the signal.
+// In a child process: a save that a signal ends while its temporary exists; no file may
+// grow at all.
 [[noreturn]] void saveEndedBySignal(const QString& file)
 {
     installRemoveOnSignal();
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = 0;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, [](int) { std::raise(SIGTERM); });
-    saveWorkbookFile(*workbookHolding(QStringLiteral("new")), file);
-    ::_exit(0);
+    pelgro::testing::endBySignalAtWritePast(
+        0, [&] { saveWorkbookFile(*workbookHolding(QStringLiteral("new")), file); });
 }
 
 using WorkbookFilesDeathTest = WorkbookFilesTest;

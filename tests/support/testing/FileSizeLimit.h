@@ -1,8 +1,10 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace pelgro::testing {
 
@@ -30,5 +32,19 @@ private:
     rlimit previous_{};
     void (*previousSignal_)(int) = SIG_DFL;
 };
+
+// For a child process: runs action with files limited to limit bytes, so that the first
+// write past it brings SIGXFSZ, whose handler ends the process by SIGTERM, as a user's
+// Ctrl-C or a shutdown would, right in the middle of the write. Exits 0 should it return.
+[[noreturn]] inline void endBySignalAtWritePast(rlim_t limit, const std::function<void()>& action)
+{
+    rlimit lowered{};
+    ::getrlimit(RLIMIT_FSIZE, &lowered);
+    lowered.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+    std::signal(SIGXFSZ, [](int) { std::raise(SIGTERM); });
+    action();
+    ::_exit(0);
+}
 
 } // namespace pelgro::testing
