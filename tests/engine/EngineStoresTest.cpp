@@ -133,6 +133,13 @@ TEST(OutputGridWriter, MovesTheCellsInTheOrderTheyWereHandedOver)
     OutputGrid written(2);
     std::vector<const PreparedWorkbook*> posted;
     std::vector<const PreparedWorkbook*> returned;
+    const auto keepReturned = [&returned](const std::vector<OutputGridWriter::Batch>& batches) {
+        for (const OutputGridWriter::Batch& moved : batches) {
+            EXPECT_TRUE(moved.moves.empty());
+            EXPECT_TRUE(moved.values.empty());
+            returned.push_back(moved.cells.get());
+        }
+    };
     {
         OutputGridWriter writer(written);
         for (int b = 0; b < 100; ++b) {
@@ -154,17 +161,14 @@ TEST(OutputGridWriter, MovesTheCellsInTheOrderTheyWereHandedOver)
                 }
             }
             posted.push_back(batch.cells.get());
-            for (const OutputGridWriter::Batch& moved : writer.post(std::move(batch))) {
-                EXPECT_TRUE(moved.moves.empty());
-                EXPECT_TRUE(moved.values.empty());
-                returned.push_back(moved.cells.get());
-            }
+            keepReturned(writer.post(std::move(batch)));
         }
         writer.finish();
+        // The batches of the writer's last round come back with the next post, whenever the
+        // writer's thread got its turns.
+        keepReturned(writer.post(OutputGridWriter::Batch{}));
     }
-    // A hundred posts with at most eight batches queued must have waited for the writer.
-    ASSERT_FALSE(returned.empty());
-    EXPECT_TRUE(std::equal(returned.begin(), returned.end(), posted.begin()));
+    EXPECT_EQ(returned, posted);
     for (int row = 2; row < 27; ++row) {
         for (int column = 1; column <= 3; ++column)
             ASSERT_EQ(written.cell(row, column).toText(), direct.cell(row, column).toText())
