@@ -68,19 +68,27 @@ QString checkedName(const QString& folder, const fs::path& name)
     return spelled;
 }
 
-QStringList list(const QString& folder, bool EntryKind::*wanted)
+// Calls visit with the name of every entry of the wanted kind that is not hidden.
+template <typename Visit>
+void forEachEntry(const QString& folder, bool EntryKind::*wanted, const Visit& visit)
 {
     if (const int problem = listingProblem(folder))
         throw folderListingError(folder, problem);
-    QStringList names;
     std::error_code error;
     for (fs::directory_iterator entry(nativePath(folder), error), end; !error && entry != end;
          entry.increment(error)) {
         if (!isHidden(*entry) && kindOf(*entry).*wanted)
-            names.append(checkedName(folder, entry->path().filename()));
+            visit(entry->path().filename());
     }
     if (error)
         throw folderListingError(folder, error.default_error_condition().value());
+}
+
+QStringList list(const QString& folder, bool EntryKind::*wanted)
+{
+    QStringList names;
+    forEachEntry(folder, wanted,
+                 [&](const fs::path& name) { names.append(checkedName(folder, name)); });
     sortNames(names);
     const QString prefix = folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
     for (QString& name : names)
@@ -110,6 +118,13 @@ void sortNames(QStringList& names)
 QStringList listSubFolders(const QString& folder)
 {
     return list(folder, &EntryKind::folder);
+}
+
+qsizetype countSubFolders(const QString& folder)
+{
+    qsizetype count = 0;
+    forEachEntry(folder, &EntryKind::folder, [&count](const fs::path&) { ++count; });
+    return count;
 }
 
 QStringList listFiles(const QString& folder)

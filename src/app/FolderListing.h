@@ -16,6 +16,9 @@ namespace pelgro {
 // valid UTF-8.
 QStringList listSubFolders(const QString& folder);
 QStringList listFiles(const QString& folder);
+// How many sub-folders listSubFolders gives, whatever their names: for a count that decides
+// nothing when they are not read.
+qsizetype countSubFolders(const QString& folder);
 
 // The error 76 for a folder that cannot be listed, from the errno of the failed look-up:
 // "Cannot read the folder ...: permission denied." when access is denied, "Path not found"

@@ -121,7 +121,7 @@ void frmMain::ValidateSelection()
         raiseCancelled();
     }
     // Counted in both modes; it decides only in folder mode.
-    const qsizetype subFolders = listSubFolders(FileChooser_->Path()).size();
+    const qsizetype subFolders = countSubFolders(FileChooser_->Path());
     if (basSettings::IsFolderMode() && subFolders == 0) {
         Notice(QStringLiteral("The folder you chose to process has no sub folders."));
         raiseCancelled();

@@ -146,6 +146,8 @@ TEST_F(FolderListingTest, ANameThatIsNotUtf8StopsTheListingByName)
                                  "Please rename it.")
                       .arg(path(QString::fromUtf8(c.named))));
     }
+    // A count reads no name.
+    EXPECT_EQ(countSubFolders(path(QStringLiteral("screen"))), 2);
     // Qt cannot remove what it cannot name.
     std::filesystem::remove_all(screen.toStdString());
 }

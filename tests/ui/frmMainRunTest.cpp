@@ -1,7 +1,11 @@
 // Whole runs from the main window over small screens of workbooks written at test time.
 #include "ui/frmMain.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -137,6 +141,10 @@ TEST_F(frmMainRunTest, FolderRunEndsInProcessFinishedWithTheOutputOnDisk)
 TEST_F(frmMainRunTest, FilesRunTakesTheSelectedFilesOnly)
 {
     WriteScreen();
+    // Sub-folders play no part in files mode, even one whose name is not UTF-8.
+    const QByteArray oddFolder =
+        QFile::encodeName(Scratch(QStringLiteral("screen/day2/old"))) + "\xe4";
+    ASSERT_EQ(::mkdir(oddFolder.constData(), 0755), 0);
     SetLastPath(Scratch(QStringLiteral("screen/day2")));
     SetProcessMode(kFilesMode);
     SetLaunchOutputFile(0);
@@ -155,6 +163,7 @@ TEST_F(frmMainRunTest, FilesRunTakesTheSelectedFilesOnly)
     EXPECT_TRUE(opened.isEmpty());
     ExpectIdle();
     ExpectNoUnexpectedBoxes();
+    ::rmdir(oddFolder.constData()); // Qt cannot remove what it cannot name
 }
 
 TEST_F(frmMainRunTest, StopConfirmedSavesTheRowsSoFar)
