@@ -60,7 +60,7 @@ EntryKind kindOf(const fs::directory_entry& entry)
 QString checkedName(const QString& folder, const fs::path& name)
 {
     const QString spelled = qtPath(name);
-    if (nativePath(spelled) != name)
+    if (!keepsItsName(name))
         throw AppError(ErrorNumber::BadFileName, QStringLiteral("FolderListing"),
                        QStringLiteral("The name of \"%1\" is not valid UTF-8, so it cannot be "
                                       "opened. Please rename it.")

@@ -1,8 +1,9 @@
 #include "CliOptions.h"
 
-#include <QFile>
+#include <filesystem>
 
 #include "support/KeyedMap.h"
+#include "support/PathLookup.h"
 
 namespace pelgro::cli {
 
@@ -49,12 +50,11 @@ QString argumentEncodingError(int argc, const char* const* argv)
 {
 #ifdef Q_OS_UNIX
     for (int i = 1; i < argc; ++i) {
-        const QByteArray bytes(argv[i]);
-        const QString read = QFile::decodeName(bytes);
-        if (QFile::encodeName(read) != bytes)
+        const std::filesystem::path argument(argv[i]);
+        if (!keepsItsName(argument))
             return QStringLiteral("the argument \"%1\" is not valid UTF-8: rename the file or "
                                   "folder it names")
-                .arg(read);
+                .arg(qtPath(argument));
     }
 #else
     Q_UNUSED(argc);

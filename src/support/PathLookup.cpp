@@ -27,6 +27,27 @@ QString qtPath(const std::filesystem::path& path)
 #endif
 }
 
+bool keepsItsName(const std::filesystem::path& path)
+{
+    return nativePath(qtPath(path)) == path;
+}
+
+QString systemErrorText(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
+int copyModeBits(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(nativePath(from), ec);
+    if (ec || !std::filesystem::exists(status))
+        return 0;
+    std::filesystem::permissions(nativePath(to), status.permissions() & std::filesystem::perms::all,
+                                 ec);
+    return ec ? ec.default_error_condition().value() : 0;
+}
+
 namespace {
 
 // The part of path nearest to it that exists but is not a folder: what makes a look-up fail
@@ -82,7 +103,7 @@ QString pathLookupCause(const QString& path, int error)
                 .arg(qtPath(*name));
         return QStringLiteral("the path is longer than the system allows");
     }
-    return QString::fromStdString(std::generic_category().message(error));
+    return systemErrorText(error);
 }
 
 } // namespace pelgro

@@ -8,10 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
+#include "support/DiskSync.h"
 #include "support/PathLookup.h"
 #include "support/RemoveOnSignal.h"
 
@@ -76,26 +73,16 @@ public:
         }
         return QString();
     }
-    // The target's own mode bits, not QFile::permissions, which adds what this process may
-    // do: for an administrator, writing a read-only file.
     QString keepPermissionsOf(const QString& target)
     {
-        std::error_code ec;
-        const std::filesystem::file_status status = std::filesystem::status(nativePath(target), ec);
-        if (ec || !std::filesystem::exists(status))
-            return QString();
-        std::filesystem::permissions(nativePath(file_.fileName()),
-                                     status.permissions() & std::filesystem::perms::all, ec);
-        return ec ? sentence(QString::fromStdString(ec.message())) : QString();
+        const int error = copyModeBits(target, file_.fileName());
+        return error ? sentence(systemErrorText(error)) : QString();
     }
     // Onto the disk, then in the place of target in one step.
     QString replace(const QString& target)
     {
-#ifdef Q_OS_UNIX
-        if (::fsync(file_.handle()) != 0)
-            return sentence(
-                QString::fromStdString(std::error_code(errno, std::generic_category()).message()));
-#endif
+        if (const int error = syncToDisk(file_.handle()))
+            return sentence(systemErrorText(error));
         file_.close();
         std::error_code ec;
         std::filesystem::rename(nativePath(file_.fileName()), nativePath(target), ec);

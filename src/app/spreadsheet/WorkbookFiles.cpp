@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -39,11 +38,6 @@ const QString kSource = QStringLiteral("WorkbookFiles");
 {
     throw AppError(ErrorNumber::WorkbookError, kSource,
                    QStringLiteral("Cannot save the workbook \"%1\": %2").arg(path, cause));
-}
-
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString cannotOpenText(const QString& path, const QString& cause)
@@ -87,17 +81,6 @@ QString temporaryTemplate(const QString& name)
     return QLatin1Char('.') + stem + QStringLiteral(".XXXXXX");
 }
 
-// The file's own mode bits, not QFile::permissions, which adds what this process may do: for
-// an administrator, writing a read-only file.
-void copyModeBits(const QString& from, const QString& to)
-{
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(nativePath(from), ec);
-    if (!ec)
-        std::filesystem::permissions(nativePath(to),
-                                     status.permissions() & std::filesystem::perms::all, ec);
-}
-
 // Fails (saving path) unless folder is one; the cause from the look-up of the folder.
 void checkFolderOfSave(const QString& path, const QString& folder)
 {
@@ -124,10 +107,10 @@ AppError fileLookupError(const QString& path, int error)
     case EACCES:
     case EPERM:
         return AppError(ErrorNumber::PermissionDenied, kSource,
-                        cannotOpenText(path, errorText(error)));
+                        cannotOpenText(path, systemErrorText(error)));
     default:
         return AppError(ErrorNumber::PathFileAccess, kSource,
-                        cannotOpenText(path, errorText(error)));
+                        cannotOpenText(path, systemErrorText(error)));
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include <QByteArray>
@@ -10,6 +9,7 @@
 
 #include "GsfLibrary.h"
 #include "support/DiskSync.h"
+#include "support/PathLookup.h"
 #include "XlsErrors.h"
 
 namespace pelgro::biff {
@@ -146,8 +146,7 @@ void writeCompoundFile(const QString& path, const std::vector<CompoundStream>& s
     const QByteArray name = QFile::encodeName(path);
     std::FILE* file = std::fopen(name.constData(), "wb");
     if (!file)
-        throwCause(QStringLiteral("the file cannot be created: %1.")
-                       .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        throwCause(QStringLiteral("the file cannot be created: %1.").arg(systemErrorText(errno)));
     std::setvbuf(file, nullptr, _IOFBF, kWriteBuffer);
     GsfPtr<GsfOutput> sink(gsfLibrary().outputStdioNewFile(name.constData(), file, TRUE));
     if (!sink) {
@@ -173,7 +172,7 @@ void writeCompoundFile(const QString& path, const std::vector<CompoundStream>& s
     const bool closed = std::fclose(file) == 0;
     if (!flushed || !closed)
         throwCause(QStringLiteral("the file cannot be written: %1.")
-                       .arg(QString::fromLocal8Bit(std::strerror(flushed ? errno : flushError))));
+                       .arg(systemErrorText(flushed ? errno : flushError)));
 }
 
 QByteArray compoundFileBytes(const std::vector<CompoundStream>& streams)

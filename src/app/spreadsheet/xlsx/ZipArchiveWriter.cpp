@@ -1,11 +1,11 @@
 #include "ZipArchiveWriter.h"
 
 #include <limits>
-#include <system_error>
 
 #include "../WorkbookFormatError.h"
 #include "RawDeflate.h"
 #include "support/DiskSync.h"
+#include "support/PathLookup.h"
 
 namespace pelgro::xlsx {
 
@@ -153,9 +153,7 @@ void ZipArchiveWriter::finish()
         failWrite();
     if (const int error = syncToDisk(file_.handle()))
         throw WorkbookFormatError(
-            QStringLiteral("writing the file failed (%1).")
-                .arg(QString::fromStdString(
-                    std::error_code(error, std::generic_category()).message())));
+            QStringLiteral("writing the file failed (%1).").arg(systemErrorText(error)));
     file_.close();
     if (file_.error() != QFileDevice::NoError)
         failWrite();
