@@ -76,7 +76,8 @@ protected:
             books.push_back({path(QStringLiteral("screen/day1/R-1-%1.xls").arg(rep)),
                              {SheetSpec{QStringLiteral("data"),
                                         {{QStringLiteral("12/05/2002 10:31:08")},
-                                         {QStringLiteral("Plate"), QStringLiteral("Well"), QStringLiteral("Delta OD")},
+                                         {QStringLiteral("Plate"), QStringLiteral("Well"),
+                                          QStringLiteral("Delta OD")},
                                          {1, QStringLiteral("A01"), rep * 0.5},
                                          {1, QStringLiteral("A02"), rep * 0.25}}}}});
         }
@@ -96,8 +97,9 @@ protected:
 
     QStringList structure() const
     {
-        return {QStringLiteral("--key"),           QStringLiteral("Plate"),    QStringLiteral("--key"),
-                QStringLiteral("Well"),            QStringLiteral("--output-column"), QStringLiteral("Well"),
+        return {QStringLiteral("--key"),           QStringLiteral("Plate"),
+                QStringLiteral("--key"),           QStringLiteral("Well"),
+                QStringLiteral("--output-column"), QStringLiteral("Well"),
                 QStringLiteral("--data-column"),   QStringLiteral("Delta OD")};
     }
 
@@ -131,11 +133,12 @@ QString deeperThanTheSystemAllows(const QString& base)
 
 TEST_F(Cli, UsageErrorsExitWithTwoAndAHint)
 {
-    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("frobnicate")},
-                                    QStringList{QStringLiteral("run"), QStringLiteral("--jobs"), QStringLiteral("x")},
-                                    QStringList{QStringLiteral("run"), QStringLiteral("--folder")},
-                                    QStringList{QStringLiteral("run"), QStringLiteral("--folder"), QStringLiteral("a"),
-                                                QStringLiteral("--files"), QStringLiteral("b")}}) {
+    for (const QStringList& args :
+         {QStringList{}, QStringList{QStringLiteral("frobnicate")},
+          QStringList{QStringLiteral("run"), QStringLiteral("--jobs"), QStringLiteral("x")},
+          QStringList{QStringLiteral("run"), QStringLiteral("--folder")},
+          QStringList{QStringLiteral("run"), QStringLiteral("--folder"), QStringLiteral("a"),
+                      QStringLiteral("--files"), QStringLiteral("b")}}) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
         const CliResult r = run(args);
         EXPECT_EQ(r.exitCode, 2);
@@ -202,27 +205,30 @@ TEST_F(Cli, FolderRunWritesTheOutputAndLeavesTheSettingsAlone)
 {
     writeScreen();
     const QByteArray before = settingsBytes();
-    const CliResult r = run(QStringList{QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("screen")),
-                                        QStringLiteral("--output"), path(QStringLiteral("out.xlsx")), QStringLiteral("--jobs"),
-                                        QStringLiteral("4")}
-                            + structure());
+    const CliResult r = run(QStringList{QStringLiteral("run"), QStringLiteral("--folder"),
+                                        path(QStringLiteral("screen")), QStringLiteral("--output"),
+                                        path(QStringLiteral("out.xlsx")), QStringLiteral("--jobs"),
+                                        QStringLiteral("4")} +
+                            structure());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.trimmed(), path(QStringLiteral("out.xlsx")));
     EXPECT_EQ(r.err, QStringLiteral("Process finished!\n"));
     const auto grid = readSheetTexts(path(QStringLiteral("out.xlsx")));
     ASSERT_EQ(grid.size(), 3u);
-    EXPECT_EQ(grid[1], (std::vector<QString>{QStringLiteral("A01"), QStringLiteral("0.5"), QStringLiteral("1")}));
+    EXPECT_EQ(grid[1], (std::vector<QString>{QStringLiteral("A01"), QStringLiteral("0.5"),
+                                             QStringLiteral("1")}));
     EXPECT_EQ(settingsBytes(), before);
 }
 
 TEST_F(Cli, FilesModeTakesTheFilesInTheOrderGiven)
 {
     writeScreen();
-    const CliResult r = run(QStringList{QStringLiteral("run"), QStringLiteral("--files"),
-                                        path(QStringLiteral("screen/day1/R-1-2.xls")),
-                                        path(QStringLiteral("screen/day1/R-1-1.xls")), QStringLiteral("--output"),
-                                        path(QStringLiteral("out.xlsx"))}
-                            + structure());
+    const CliResult r =
+        run(QStringList{QStringLiteral("run"), QStringLiteral("--files"),
+                        path(QStringLiteral("screen/day1/R-1-2.xls")),
+                        path(QStringLiteral("screen/day1/R-1-1.xls")), QStringLiteral("--output"),
+                        path(QStringLiteral("out.xlsx"))} +
+            structure());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(readSheetTexts(path(QStringLiteral("out.xlsx")))[0][0], QStringLiteral("Well"));
 }
@@ -252,12 +258,14 @@ TEST_F(Cli, AnExistingOutputIsReplacedOnlyWhenAllowed)
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("keep me");
     existing.close();
-    const QStringList args = QStringList{QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("screen")),
-                                         QStringLiteral("--output"), path(QStringLiteral("out.xlsx"))}
-                             + structure();
+    const QStringList args = QStringList{QStringLiteral("run"), QStringLiteral("--folder"),
+                                         path(QStringLiteral("screen")), QStringLiteral("--output"),
+                                         path(QStringLiteral("out.xlsx"))} +
+                             structure();
     const CliResult asked = run(args);
     EXPECT_EQ(asked.exitCode, 1);
-    EXPECT_TRUE(asked.err.contains(QStringLiteral("\" exists. Would you like to replace it with a new output file?")))
+    EXPECT_TRUE(asked.err.contains(
+        QStringLiteral("\" exists. Would you like to replace it with a new output file?")))
         << asked.err.toStdString();
     QFile check(path(QStringLiteral("out.xlsx")));
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
@@ -269,8 +277,9 @@ TEST_F(Cli, AnExistingOutputIsReplacedOnlyWhenAllowed)
 TEST_F(Cli, ValidationMessagesOfTheWindow)
 {
     QDir().mkpath(path(QStringLiteral("flat")));
-    const CliResult noSub = run({QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("flat")),
-                                 QStringLiteral("--output"), path(QStringLiteral("out.xlsx"))});
+    const CliResult noSub =
+        run({QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("flat")),
+             QStringLiteral("--output"), path(QStringLiteral("out.xlsx"))});
     EXPECT_EQ(noSub.exitCode, 1);
     EXPECT_EQ(noSub.err, QStringLiteral("The folder you chose to process has no sub folders.\n"));
     writeScreen();
@@ -466,21 +475,69 @@ TEST_F(Cli, AFolderRefusalGivesTheRealCause)
 TEST_F(Cli, StructureShowsTheSampleAndTheMatch)
 {
     writeScreen();
-    const CliResult r = run({QStringLiteral("structure"), QStringLiteral("--folder"), path(QStringLiteral("screen"))});
+    const CliResult r = run(
+        {QStringLiteral("structure"), QStringLiteral("--folder"), path(QStringLiteral("screen"))});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Sample workbook: ") + path(QStringLiteral("screen/day1/R-1-1.xls"))));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Sample workbook: ") +
+                               path(QStringLiteral("screen/day1/R-1-1.xls"))));
     EXPECT_TRUE(r.out.contains(QStringLiteral("    2  Well\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("Matches the saved structure: yes")));
+}
+
+// The whole grid of the example screen, every cell with its type, as an independent reader
+// sees it in both output formats. The expected file was checked once against the inputs
+// themselves (each key's replicate values read from its three workbooks with xlrd).
+TEST_F(Cli, TheExampleScreenGivesItsGoldenGridInBothFormats)
+{
+    const QString source = QStringLiteral(PELGRO_SOURCE_DIR_PATH);
+    QFile goldenFile(source + QStringLiteral("/tests/cli/golden/example-screen.tsv"));
+    ASSERT_TRUE(goldenFile.open(QIODevice::ReadOnly));
+    const QByteArray golden = goldenFile.readAll();
+    for (const QString& name : {QStringLiteral("golden.xlsx"), QStringLiteral("golden.xls")}) {
+        SCOPED_TRACE(name.toStdString());
+        const CliResult r = run({QStringLiteral("run"),
+                                 QStringLiteral("--folder"),
+                                 source + QStringLiteral("/examples/screen"),
+                                 QStringLiteral("--key"),
+                                 QStringLiteral("Cell Plate #"),
+                                 QStringLiteral("--key"),
+                                 QStringLiteral("Cell Plate Wells ##"),
+                                 QStringLiteral("--output-column"),
+                                 QStringLiteral("Cell Plate #"),
+                                 QStringLiteral("--output-column"),
+                                 QStringLiteral("Cell Plate Wells ##"),
+                                 QStringLiteral("--output-column"),
+                                 QStringLiteral("Compound ID"),
+                                 QStringLiteral("--output-column"),
+                                 QStringLiteral("Compound #"),
+                                 QStringLiteral("--output-column"),
+                                 QStringLiteral("Conc (uM)"),
+                                 QStringLiteral("--data-column"),
+                                 QStringLiteral("Delta OD"),
+                                 QStringLiteral("--output"),
+                                 path(name),
+                                 QStringLiteral("--yes"),
+                                 QStringLiteral("--quiet")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QProcess dump;
+        dump.start(QStringLiteral(PELGRO_TEST_PYTHON),
+                   {source + QStringLiteral("/tests/cli/dump_first_sheet.py"), path(name)});
+        ASSERT_TRUE(dump.waitForFinished(60000));
+        ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+        const QByteArray cells = dump.readAllStandardOutput();
+        EXPECT_TRUE(cells == golden) << "the grid differs from tests/cli/golden/example-screen.tsv";
+    }
 }
 
 TEST_F(Cli, TheBundledExampleScreenConsolidates)
 {
     const QString screen = QStringLiteral(PELGRO_SOURCE_DIR_PATH "/examples/screen");
-    const CliResult r = run({QStringLiteral("run"), QStringLiteral("--folder"), screen, QStringLiteral("--key"),
-                             QStringLiteral("Cell Plate #"), QStringLiteral("--key"), QStringLiteral("Cell Plate Wells ##"),
+    const CliResult r = run({QStringLiteral("run"), QStringLiteral("--folder"), screen,
+                             QStringLiteral("--key"), QStringLiteral("Cell Plate #"),
+                             QStringLiteral("--key"), QStringLiteral("Cell Plate Wells ##"),
                              QStringLiteral("--output-column"), QStringLiteral("Cell Plate #"),
-                             QStringLiteral("--output-column"), QStringLiteral("Compound ID"), QStringLiteral("--output"),
-                             path(QStringLiteral("example.xlsx"))});
+                             QStringLiteral("--output-column"), QStringLiteral("Compound ID"),
+                             QStringLiteral("--output"), path(QStringLiteral("example.xlsx"))});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const auto grid = readSheetTexts(path(QStringLiteral("example.xlsx")));
     ASSERT_EQ(grid.size(), 1u + 3 * 2 * 96);
