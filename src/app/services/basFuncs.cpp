@@ -1,6 +1,8 @@
 // Start-up and file services of basFuncs: the log folder, the write test and the file count.
 #include "basFuncs.h"
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,12 @@
 
 #include "app/services/basGlobals.h"
 #include "support/AppError.h"
+#include "support/PathLookup.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace pelgro::basFuncs {
 
@@ -36,6 +44,22 @@ bool usableLogFolder(const QString& folder, bool createParents)
         return false;
     }
 }
+
+// Whether this process may write the file, or make and remove entries in the folder, as the
+// system itself would judge it: its effective ids, the mode bits, any access list and a
+// read-only mount.
+bool mayWrite(const QString& path, bool folder)
+{
+#ifdef Q_OS_UNIX
+    const int mode = folder ? (W_OK | X_OK) : W_OK;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+#else
+    const QFileInfo info(path);
+    return (folder ? info.isDir() : info.isFile()) && info.isWritable();
+#endif
+}
+
+void (*writeCheckProbe)() = nullptr;
 
 } // namespace
 
@@ -69,8 +93,7 @@ bool CanWriteFile(const QString& path)
     if (path.isEmpty())
         return false;
     const QFileInfo before(path);
-    // Appending through a dangling link would create its target, which removing the link
-    // afterwards would leave behind.
+    // Writing through a dangling link would create its target somewhere else.
     if (before.isSymLink() && !before.exists())
         return false;
     const bool existed = before.exists();
@@ -78,20 +101,25 @@ bool CanWriteFile(const QString& path)
     // its file in place of a device's name.
     if (existed && !before.isFile())
         return false;
-    // The output is saved through a temporary file beside it: an existing file in a folder
-    // that takes no new files cannot be replaced either.
-    if (existed && !QFileInfo(before.absolutePath()).isWritable())
+    // A name the system refuses (too long, a file in place of a folder) fails here.
+    const int lookup = pathLookupError(path);
+    if (lookup != 0 && lookup != ENOENT)
         return false;
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        file.close();
-        if (existed || file.remove())
-            return true;
-    }
-    if (!existed && QFileInfo(path).isFile() && !QFile::remove(path))
-        throw AppError(ErrorNumber::PathFileAccess, kSource,
-                       QStringLiteral("The test file \"%1\" cannot be removed").arg(path));
-    return false;
+    if (writeCheckProbe)
+        writeCheckProbe();
+    // Nothing is created or removed at the path: another run may save its output there at
+    // this very moment, and removing a test file would then remove that output. The save
+    // writes a temporary beside the file it replaces (through a link, beside the link's file)
+    // and renames it into place, so that folder must take new files.
+    const QString file = existed ? before.canonicalFilePath() : before.absoluteFilePath();
+    if (file.isEmpty() || !mayWrite(QFileInfo(file).absolutePath(), true))
+        return false;
+    return !existed || mayWrite(file, false);
+}
+
+void setWriteCheckProbe(void (*probe)())
+{
+    writeCheckProbe = probe;
 }
 
 int CountFiles(const QString& folder)

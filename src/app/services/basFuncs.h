@@ -19,11 +19,14 @@ QString GetAppErrFolder();
 // fallback can be exercised.
 QString GetAppErrFolderFor(const QString& programFolder);
 
-// True when the file can be opened for appending (created and removed again when it did
-// not exist); an existing file's contents are never changed. False for an empty path, a
-// missing folder or a file that cannot be opened. Raises only in the unlikely case that a
-// file it created cannot be removed again.
+// True when the file could be written: an existing file this process may write, in a folder
+// that takes the temporary the save writes beside it, or a new name in such a folder. False for
+// an empty path, a missing folder, a link to nothing, a folder, pipe or device, or a name the
+// system refuses. Never creates, changes or removes anything.
 bool CanWriteFile(const QString& path);
+// For tests: a function CanWriteFile calls once it has looked the path up and before it tests
+// whether it can be written, the moment another run's save may land; nullptr for none.
+void setWriteCheckProbe(void (*probe)());
 
 // Display forms of paths: "/lab/screens/run7" becomes "/.../screens/run7"; a folder at or
 // directly below the root is unchanged. The folder must exist (error 76 otherwise).

@@ -1,5 +1,6 @@
 #include "app/services/basFuncs.h"
 
+#include <cstdio>
 #include <functional>
 
 #include <sys/stat.h>
@@ -84,6 +85,42 @@ TEST_F(ServicesTest, CanWriteFileKeepsAnExistingFileAsItWas)
     makeFile(QStringLiteral("out/result.xls"), "earlier output\r\n");
     EXPECT_TRUE(CanWriteFile(path(QStringLiteral("out/result.xls"))));
     EXPECT_EQ(servicestest::readAll(path(QStringLiteral("out/result.xls"))), "earlier output\r\n");
+}
+
+// Another run's save, landing while this run checks the same output path: its temporary is
+// renamed into place.
+QString otherRunsTemporary;
+QString otherRunsOutput;
+void otherRunSavesItsOutput()
+{
+    std::rename(QFile::encodeName(otherRunsTemporary).constData(),
+                QFile::encodeName(otherRunsOutput).constData());
+}
+
+TEST_F(ServicesTest, CanWriteFileLeavesAnOutputSavedMeanwhileInPlace)
+{
+    makeFolder(QStringLiteral("out"));
+    makeFile(QStringLiteral("out/.result.xlsx.other"), "the other run's finished output");
+    otherRunsTemporary = path(QStringLiteral("out/.result.xlsx.other"));
+    otherRunsOutput = path(QStringLiteral("out/result.xlsx"));
+    setWriteCheckProbe(otherRunSavesItsOutput);
+    const bool writable = CanWriteFile(otherRunsOutput);
+    setWriteCheckProbe(nullptr);
+    EXPECT_TRUE(writable);
+    EXPECT_EQ(servicestest::readAll(otherRunsOutput), "the other run's finished output");
+    EXPECT_EQ(entries(QStringLiteral("out")), QStringList{QStringLiteral("result.xlsx")});
+}
+
+TEST_F(ServicesTest, CanWriteFileIsFalseForANewFileInAFolderThatTakesNone)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes to read-only folders";
+    makeFolder(QStringLiteral("locked"));
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("locked")),
+                                      QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_FALSE(CanWriteFile(path(QStringLiteral("locked/result.xlsx"))));
+    QFile::setPermissions(path(QStringLiteral("locked")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(ServicesTest, CanWriteFileIsFalseWhereNothingCanBeWritten)
