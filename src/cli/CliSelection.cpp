@@ -12,6 +12,7 @@
 #include "app/FolderListing.h"
 #include "app/services/basFuncs.h"
 #include "app/settings/basSettings.h"
+#include "app/spreadsheet/OutputTarget.h"
 #include "CliPrompts.h"
 #include "structure/ColumnLists.h"
 #include "support/AppError.h"
@@ -236,6 +237,11 @@ bool validateOutputFile(bool replaceWithoutAsking)
         CliPrompts::printMessage(QStringLiteral("Please specify a valid filename for the output file. \r\n"
                                                 "(File could be in use)."));
         CliPrompts::printMessage(QStringLiteral("Cause: ") + outputRefusalCause(output));
+        return false;
+    }
+    if (const QString refusal = outputTargetRefusal(output); !refusal.isEmpty()) {
+        CliPrompts::printMessage(QStringLiteral("The output file \"%1\" is not replaced: %2.")
+                                     .arg(basFuncs::ShortenFilePath(output), refusal));
         return false;
     }
     if (!replaceWithoutAsking && QFileInfo::exists(output) && basSettings::GetAutoReplace() == 0) {

@@ -19,6 +19,7 @@
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
 #include "app/settings/basSettings.h"
+#include "app/spreadsheet/OutputTarget.h"
 #include "clsControls.h"
 #include "engine/clsPELGRO.h"
 #include "frmTrap.h"
@@ -135,6 +136,13 @@ void frmMain::ValidateOutputFile()
         SetHourglass(false);
         Notice(QStringLiteral("Please specify a valid filename for the output file. \r\n"
                               "(File could be in use)."));
+        raiseCancelled();
+    }
+    if (const QString refusal = outputTargetRefusal(output); !refusal.isEmpty()) {
+        SetHourglass(false);
+        Notice(QStringLiteral("The output file \"%1\" is not replaced: %2.")
+                   .arg(basFuncs::ShortenFilePath(output), refusal),
+               UserPrompts::Icon::Exclamation);
         raiseCancelled();
     }
     if (QFileInfo::exists(output) && basSettings::GetAutoReplace() == 0) {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "BadWorkbooks.h"
 #include "CliFixture.h"
@@ -241,6 +242,42 @@ TEST_F(BadInputCli, AReadOnlyOutputFileIsRefusedBeforeTheRun)
     ASSERT_TRUE(endedWith(result, 1));
     EXPECT_TRUE(hasLines(result.err, kOutputProblem));
     EXPECT_TRUE(outputUnchanged());
+}
+
+// A planted link, or a mistyped output name, must not let the run overwrite a file that is
+// no workbook: the run stops before it reads anything and that file stays as it was.
+TEST_F(BadInputCli, AnOutputThatIsNoWorkbookIsRefusedBeforeTheRunAndKept)
+{
+    writeTwoWorkbooks();
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("home"))));
+    const QString notes = path(QStringLiteral("home/notes.txt"));
+    const QByteArray text("the user's own notes\n");
+    struct Case {
+        const char* name;
+        bool link;
+    };
+    for (const Case& c : {Case{"link to a text file", true}, Case{"a text file", false}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(outputPath());
+        writeFileBytes(c.link ? notes : outputPath(), text);
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(notes, outputPath()));
+        }
+
+        const CliResult result = run(runArguments({QStringLiteral("--files"), good(), second()}));
+
+        ASSERT_TRUE(endedWith(result, 1));
+        const QString what =
+            c.link ? QStringLiteral("it is a link to \"%1\", which is text").arg(notes)
+                   : QStringLiteral("it is text");
+        EXPECT_TRUE(hasLines(result.err, {QStringLiteral("The output file \"%1\" is not replaced: "
+                                                         "%2, not a workbook (.xls or .xlsx).")
+                                              .arg(displayedFile(outputPath()), what)}))
+            << result.err.toStdString();
+        EXPECT_FALSE(result.err.contains(kSampleProblem));
+        EXPECT_EQ(fileBytes(c.link ? notes : outputPath()), text);
+        EXPECT_EQ(QFileInfo(outputPath()).isSymLink(), c.link);
+    }
 }
 
 TEST_F(BadInputCli, APipeAsTheOutputIsRefusedBeforeTheRunAndLeftAsItWas)

@@ -256,7 +256,7 @@ TEST_F(Cli, AnExistingOutputIsReplacedOnlyWhenAllowed)
     ini.close();
     QFile existing(path(QStringLiteral("out.xlsx")));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("keep me");
+    existing.write("PK\x03\x04 keep me");
     existing.close();
     const QStringList args = QStringList{QStringLiteral("run"), QStringLiteral("--folder"),
                                          path(QStringLiteral("screen")), QStringLiteral("--output"),
@@ -269,7 +269,7 @@ TEST_F(Cli, AnExistingOutputIsReplacedOnlyWhenAllowed)
         << asked.err.toStdString();
     QFile check(path(QStringLiteral("out.xlsx")));
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
-    EXPECT_EQ(check.readAll(), QByteArray("keep me"));
+    EXPECT_EQ(check.readAll(), QByteArray("PK\x03\x04 keep me"));
     check.close();
     EXPECT_EQ(run(args + QStringList{QStringLiteral("--yes")}).exitCode, 0);
 }

@@ -71,9 +71,9 @@ protected:
         // A previous output that no failed run may touch.
         QFile previous(outputPath());
         ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
-        previous.write("previous output");
+        previous.write("PK\x03\x04 previous output");
     }
-    void expectOutputUntouched() { EXPECT_EQ(fileBytes(outputPath()), QByteArray("previous output")); }
+    void expectOutputUntouched() { EXPECT_EQ(fileBytes(outputPath()), QByteArray("PK\x03\x04 previous output")); }
 };
 
 TEST_F(EngineChecks, DuplicateKeyInOneFile)
@@ -356,7 +356,7 @@ TEST_F(EngineChecks, IdHeadersThatDoNotFitTheSheetFailTheRunBeforeTheSave)
         SCOPED_TRACE(c.outputs);
         prompts->shown.clear();
         const QString output = path(QString::fromUtf8(c.output));
-        writeBytes(output, "previous output");
+        writeBytes(output, "PK\x03\x04 previous output");
         basSettings::SetOutputFilePath(output);
         const QStringList header = wideHeader(c.outputs);
         setStructure({QStringLiteral("Plate")}, header);
@@ -379,7 +379,7 @@ TEST_F(EngineChecks, IdHeadersThatDoNotFitTheSheetFailTheRunBeforeTheSave)
         ASSERT_EQ(prompts->shown.size(), 1u);
         EXPECT_EQ(prompts->shown[0].prompt, kProcessFoldersPrompt);
         EXPECT_TRUE(logText().contains(QString::fromUtf8(c.cause))) << logText().toStdString();
-        EXPECT_EQ(fileBytes(output), QByteArray("previous output"));
+        EXPECT_EQ(fileBytes(output), QByteArray("PK\x03\x04 previous output"));
     }
 }
 

@@ -118,7 +118,7 @@ TEST_F(frmMainTest, OutputFileChecksStopTheRunBeforeTheEngine)
     Touch({QStringLiteral("screen/day1/P1-1-1.xls"), QStringLiteral("out/all.xls")});
     QFile existing(Scratch(QStringLiteral("out/all.xls")));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("keep me");
+    existing.write("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 keep me");
     existing.close();
     SetLastPath(Scratch(QStringLiteral("screen")));
     SetOutputFileMethod(kOutputByConstantName);
@@ -166,7 +166,7 @@ TEST_F(frmMainTest, OutputFileChecksStopTheRunBeforeTheEngine)
         EXPECT_TRUE(Child<QLineEdit>("txtPattern")->isEnabled());
     }
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
-    EXPECT_EQ(existing.readAll(), QByteArray("keep me"));
+    EXPECT_EQ(existing.readAll(), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 keep me"));
     ExpectNoUnexpectedBoxes();
 }
 

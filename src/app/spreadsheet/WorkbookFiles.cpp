@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "OutputTarget.h"
 #include "SavedSheetLimits.h"
 #include "support/AppError.h"
 #include "support/PathLookup.h"
@@ -192,6 +193,8 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
         failWrite(path, QStringLiteral("a folder of that name exists."));
     if (!error && !std::filesystem::is_regular_file(status))
         failWrite(path, QStringLiteral("a pipe or a device of that name exists."));
+    if (const QString refusal = outputTargetRefusal(path); !refusal.isEmpty())
+        failWrite(path, refusal + QStringLiteral("; it is left as it is."));
 
     // Reserve a unique temporary name beside the target; the writers open it by name. Should
     // a signal end the process meanwhile, the temporary goes too: the tracker is made first so

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ios>
 #include <ostream>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -262,6 +263,64 @@ TEST_F(WorkbookFilesTest, ASaveThroughALinkReplacesTheFileItLeadsTo)
                   QStringList{QStringLiteral("target.xlsx")});
         EXPECT_EQ(entries(path(QStringLiteral("links"))), links);
     }
+}
+
+// A save replaces a workbook or an empty file only: whatever else the path names, directly
+// or through a link, is left as it was, and the error says what it is.
+TEST_F(WorkbookFilesTest, ASaveReplacesNothingButAWorkbookOrAnEmptyFile)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("home"))));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool link;
+        QString kind; // empty: replaced
+    };
+    const std::vector<Case> cases = {
+        {"text", "my notes\n", false, QStringLiteral("text")},
+        {"linked-text", "export PATH\n", true, QStringLiteral("text")},
+        {"program",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01\x00",
+                    8),
+         true, QStringLiteral("a program")},
+        {"pdf", "%PDF-1.4\n", false, QStringLiteral("a PDF document")},
+        {"data", QByteArray("\x00\x01\x02\xff\xfe", 5), false, QStringLiteral("other data")},
+        {"empty", QByteArray(), false, QString()},
+        {"linked-empty", QByteArray(), true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString file = path(QStringLiteral("home/") + name);
+        const QString out = c.link ? path(name + QStringLiteral(".xlsx")) : file;
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        if (c.link)
+            makeLink(file, name + QStringLiteral(".xlsx"));
+        AppError caught(0, QString(), QString());
+        const int number = errorNumberOf(
+            [&] { saveWorkbookFile(*workbookHolding(QStringLiteral("new")), out); }, &caught);
+        if (c.kind.isEmpty()) {
+            EXPECT_EQ(number, 0) << caught.description().toStdString();
+            EXPECT_EQ(firstCell(file), QStringLiteral("new"));
+        } else {
+            EXPECT_EQ(number, ErrorNumber::WorkbookError);
+            const QString what =
+                c.link ? QStringLiteral("it is a link to \"%1\", which is %2").arg(file, c.kind)
+                       : QStringLiteral("it is ") + c.kind;
+            EXPECT_EQ(caught.description(),
+                      QStringLiteral("Cannot save the workbook \"%1\": %2, not a workbook (.xls or "
+                                     ".xlsx); it is left as it is.")
+                          .arg(out, what));
+            EXPECT_EQ(bytesOf(file), c.bytes);
+        }
+        EXPECT_EQ(QFileInfo(out).isSymLink(), c.link);
+    }
+    EXPECT_EQ(entries(path(QStringLiteral("home"))).size(), static_cast<qsizetype>(cases.size()));
 }
 
 // The older file stays as it was, and no temporary is left beside it.
