@@ -10,6 +10,7 @@
 
 #include "support/DiskSync.h"
 #include "support/PathLookup.h"
+#include "support/OwnedTemporary.h"
 #include "support/RemoveOnSignal.h"
 
 namespace pelgro::basSettings {
@@ -34,16 +35,31 @@ QString sentence(QString text)
     return text;
 }
 
+// Six letters or digits, as a temporary file's name ends.
+QString randomCharacters()
+{
+    static const char kCharacters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString text;
+    for (int i = 0; i < 6; ++i)
+        text += QLatin1Char(kCharacters[QRandomGenerator::global()->bounded(62)]);
+    return text;
+}
+
 // A temporary file beside the settings file, removed unless it took the file's place. Each
 // step gives the cause of its failure, or nothing.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const QString& target)
     {
-        // The creation mode, as for any new file, leaves the user's umask its say.
+        // Named after this process, so that a later change can tell one left behind by a
+        // process that was killed. The creation mode, as for any new file, leaves the user's
+        // umask its say.
+        const QString stem = target + QLatin1Char('.') + ownedTemporaryMark();
+        removeStaleTemporaries(QFileInfo(target).absolutePath(),
+                               QFileInfo(target).fileName() + QLatin1Char('.'));
         for (int attempt = 0; attempt < 100; ++attempt) {
-            file_.setFileName(target + QLatin1Char('.') +
-                              QString::number(QRandomGenerator::global()->generate(), 36));
+            file_.setFileName(stem + randomCharacters());
             if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) ||
                 !file_.exists())
                 break;

@@ -14,6 +14,7 @@
 #include "SavedSheetLimits.h"
 #include "support/AppError.h"
 #include "support/PathLookup.h"
+#include "support/OwnedTemporary.h"
 #include "support/RemoveOnSignal.h"
 #include "support/clsFileSys.h"
 #include "Workbook.h"
@@ -70,16 +71,18 @@ QString savedFile(const QString& path)
                         QLatin1Char('.'));
 }
 
-// The temporary's name: "." + name + "." + six random characters, the name cut short (between
-// whole characters) where the whole would pass the file systems' usual limit of 255 bytes.
+// The temporary's name: "." + name + "." + the mark of this process + six random characters,
+// the name cut short (between whole characters) where the whole would pass the file systems'
+// usual limit of 255 bytes.
 QString temporaryTemplate(const QString& name)
 {
     constexpr qsizetype kLongestName = 255;
-    constexpr qsizetype kAdded = 8; // the two dots and the six random characters
+    const QString mark = ownedTemporaryMark();
+    const qsizetype added = 2 + mark.size() + 6; // the two dots, the mark, six random characters
     QString stem = name;
-    while (!stem.isEmpty() && QFile::encodeName(stem).size() + kAdded > kLongestName)
+    while (!stem.isEmpty() && QFile::encodeName(stem).size() + added > kLongestName)
         stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
-    return QLatin1Char('.') + stem + QStringLiteral(".XXXXXX");
+    return QLatin1Char('.') + stem + QLatin1Char('.') + mark + QStringLiteral("XXXXXX");
 }
 
 // Fails (saving path) unless folder is one; the cause from the look-up of the folder.
@@ -199,6 +202,7 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
     // Reserve a unique temporary name beside the target; the writers open it by name. Should
     // a signal end the process meanwhile, the temporary goes too: the tracker is made first so
     // that it lets go only once the temporary is gone or renamed.
+    removeStaleTemporaries(folder, QStringLiteral("."));
     RemoveOnSignal removeOnSignal;
     QTemporaryFile temp(folder + QLatin1Char('/') + temporaryTemplate(target.fileName()));
     temp.setAutoRemove(true);

@@ -25,6 +25,7 @@
 #include "../services/ServicesTestSupport.h"
 #include "testing/ErrorNumberOf.h"
 #include "testing/FileSizeLimit.h"
+#include "testing/StaleTemporaries.h"
 
 using namespace pelgro;
 using namespace pelgro::basSettings;
@@ -360,6 +361,40 @@ TEST_F(SettingsTest, AChangeEndedByASignalLeavesOnlyTheFileAsItWas)
               QStringList{QStringLiteral("PELGRO.ini")});
     SetOutputFile(QStringLiteral("after.xls"));
     EXPECT_EQ(GetOutputFile(), QStringLiteral("after.xls"));
+}
+
+// In a child process: a change killed while its temporary file exists.
+[[noreturn]] void changeKilled()
+{
+    installRemoveOnSignal();
+    pelgro::testing::killAtWritePast(1024, [] { SetOutputFile(QString(4096, QLatin1Char('x'))); });
+}
+
+// A killed change leaves its temporary behind; the next change removes it, and keeps the
+// temporary of a change still running.
+TEST_F(SettingsTest, AChangeRemovesTheTemporaryAKilledChangeLeftBehind)
+{
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child must share this folder
+    SetOutputFile(QStringLiteral("before.xls"));
+    const QDir folder(home_.path() + QStringLiteral("/PELGRO"));
+    const auto temporaries = [&] {
+        QStringList names =
+            folder.entryList({QStringLiteral("PELGRO.ini.*")}, QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral("PELGRO.ini.lock"));
+        names.sort();
+        return names;
+    };
+
+    EXPECT_EXIT(changeKilled(), ::testing::KilledBySignal(SIGKILL), "");
+    ASSERT_EQ(temporaries().size(), 1);
+    const QString live = QStringLiteral("PELGRO.ini.") +
+                         pelgro::testing::temporaryMark(::getpid()) + QStringLiteral("live01");
+    ASSERT_TRUE(servicestest::writeFile(folder.filePath(live), "a change still running"));
+
+    SetOutputFile(QStringLiteral("after.xls"));
+
+    EXPECT_EQ(GetOutputFile(), QStringLiteral("after.xls"));
+    EXPECT_EQ(temporaries(), QStringList{live});
 }
 
 TEST_F(SettingsTest, AChangeKeepsTheFilesPermissions)

@@ -24,6 +24,7 @@
 #include "support/RemoveOnSignal.h"
 #include "testing/ErrorNumberOf.h"
 #include "testing/FileSizeLimit.h"
+#include "testing/StaleTemporaries.h"
 #include "testing/Unprivileged.h"
 
 using namespace pelgro;
@@ -144,6 +145,14 @@ protected:
 {
     installRemoveOnSignal();
     pelgro::testing::endBySignalAtWritePast(
+        0, [&] { saveWorkbookFile(*workbookHolding(QStringLiteral("new")), file); });
+}
+
+// In a child process: a save killed while its temporary exists.
+[[noreturn]] void saveKilled(const QString& file)
+{
+    installRemoveOnSignal();
+    pelgro::testing::killAtWritePast(
         0, [&] { saveWorkbookFile(*workbookHolding(QStringLiteral("new")), file); });
 }
 
@@ -341,6 +350,43 @@ TEST_F(WorkbookFilesDeathTest, ASaveEndedByASignalLeavesOnlyTheOlderFile)
         EXPECT_EQ(entries(folder), QStringList{QString::fromUtf8(name)});
         EXPECT_EQ(bytesOf(file), older);
     }
+}
+
+// A killed save leaves its temporary behind; the next save beside it removes that one, and
+// keeps the temporaries of a save still running and of a process on another computer.
+TEST_F(WorkbookFilesDeathTest, ASaveRemovesTheTemporaryAKilledSaveLeftBehind)
+{
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child must share this folder
+    using pelgro::testing::temporaryMark;
+    const QString file = path(QStringLiteral("out.xlsx"));
+    saveWorkbookFile(*workbookHolding(QStringLiteral("older")), file);
+
+    EXPECT_EXIT(saveKilled(file), ::testing::KilledBySignal(SIGKILL), "");
+    ASSERT_EQ(entries(dir_.path()).size(), 2) << entries(dir_.path()).join(u' ').toStdString();
+
+    const QStringList kept = {
+        QStringLiteral(".out.xlsx.") + temporaryMark(::getpid()) + QStringLiteral("live01"),
+        QStringLiteral(".other.xls.") +
+            temporaryMark(pelgro::testing::endedProcessId(), QStringLiteral("elsewhere")) +
+            QStringLiteral("abc123"),
+        QStringLiteral(".out.xlsx.abc123"),
+    };
+    const QString stale = QStringLiteral(".other.xls.") +
+                          temporaryMark(pelgro::testing::endedProcessId()) +
+                          QStringLiteral("Xy09Zq");
+    for (const QString& name : kept + QStringList{stale}) {
+        QFile temporary(path(name));
+        ASSERT_TRUE(temporary.open(QIODevice::WriteOnly));
+    }
+
+    saveWorkbookFile(*workbookHolding(QStringLiteral("newer")), file);
+
+    EXPECT_EQ(firstCell(file), QStringLiteral("newer"));
+    QStringList expected = kept + QStringList{QStringLiteral("out.xlsx")};
+    expected.sort();
+    QStringList found = entries(dir_.path());
+    found.sort();
+    EXPECT_EQ(found, expected);
 }
 
 // An administrator may replace a read-only file, which stays read-only: its mode bits are

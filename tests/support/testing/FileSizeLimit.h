@@ -47,4 +47,17 @@ private:
     ::_exit(0);
 }
 
+// The same, but the process is killed (SIGKILL), as the system's out-of-memory killer or a
+// power cut ends it: no handler runs, so whatever it was writing stays behind.
+[[noreturn]] inline void killAtWritePast(rlim_t limit, const std::function<void()>& action)
+{
+    rlimit lowered{};
+    ::getrlimit(RLIMIT_FSIZE, &lowered);
+    lowered.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+    std::signal(SIGXFSZ, [](int) { std::raise(SIGKILL); });
+    action();
+    ::_exit(0);
+}
+
 } // namespace pelgro::testing
