@@ -129,6 +129,18 @@ AppError damagedError(const QString& path, int line)
                       QStringLiteral("Line %1 is not in the form of a settings file.").arg(line));
 }
 
+std::optional<AppError> oversizeError(const QString& path)
+{
+    constexpr qint64 kLargest = 1024 * 1024;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= kLargest)
+        return std::nullopt;
+    return storeError(QStringLiteral("The settings file \"%1\" is damaged."), path,
+                      QStringLiteral("It holds %1 bytes, more than a settings file ever does "
+                                     "(at most 1 MB).")
+                          .arg(info.size()));
+}
+
 std::optional<QByteArray> readSettingsFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -136,6 +148,8 @@ std::optional<QByteArray> readSettingsFile(const QString& path)
         return std::nullopt;
     if (!info.isFile())
         throw unusableError(path, QStringLiteral("It is not a file."));
+    if (std::optional<AppError> oversize = oversizeError(path))
+        throw *oversize;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw unusableError(path, file.errorString());

@@ -14,8 +14,13 @@ namespace pelgro::basSettings {
 AppError unusableError(const QString& path, const QString& cause);
 // Names the first damaged line, counted from 1.
 AppError damagedError(const QString& path, int line);
+// The error of a file larger than any settings file grows (1 MB), which is not even read: a
+// file of millions of keys would take seconds and hundreds of megabytes to parse. Nothing
+// when the file is smaller, or is not there.
+std::optional<AppError> oversizeError(const QString& path);
 
-// The file's bytes, or nothing when there is no file; raises when it cannot be read.
+// The file's bytes, or nothing when there is no file; raises when it cannot be read, and
+// the damaged file's error when it is too large.
 std::optional<QByteArray> readSettingsFile(const QString& path);
 
 // Writes bytes to a temporary file beside the file, which takes the file's place in one

@@ -109,16 +109,20 @@ bool PrivateCopy::take()
 {
     auto values = std::make_unique<Values>();
     const QString path = SettingsFilePath();
-    std::optional<QByteArray> bytes;
-    try {
-        bytes = readSettingsFile(path);
-    } catch (const AppError&) {
-        return false;
-    }
-    try {
-        values->document = parsed(bytes.value_or(QByteArray()), path);
-    } catch (const AppError& e) {
-        values->damage = e;
+    // A file too large for a settings file counts as damaged, as one that cannot be parsed.
+    values->damage = oversizeError(path);
+    if (!values->damage) {
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = readSettingsFile(path);
+        } catch (const AppError&) {
+            return false;
+        }
+        try {
+            values->document = parsed(bytes.value_or(QByteArray()), path);
+        } catch (const AppError& e) {
+            values->damage = e;
+        }
     }
     std::lock_guard<std::mutex> lock(storeMutex);
     values_ = std::move(values);

@@ -88,7 +88,12 @@ std::vector<DamagedFile> damagedFiles()
     noEquals.replace("Data%20Column=Delta OD", "Data%20Column OD 650");
     QByteArray openHeader = kGoodFile;
     openHeader.replace("[File%20Structure]", "[File%20Struct");
+    // Well formed, but with more keys than any settings file holds.
+    QByteArray huge = kGoodFile;
+    for (int i = 0; huge.size() <= 1024 * 1024; ++i)
+        huge += "Key" + QByteArray::number(i) + "=value\n";
     return {
+        {"larger than 1 MB", huge},
         {"first header without ]", "[Main%20Section\nLast%20Path=/tmp\n"},
         {"line without = in a later section", noEquals},
         {"later header without ]", openHeader},
