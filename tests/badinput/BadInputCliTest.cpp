@@ -76,8 +76,10 @@ TEST_P(BadWorkbookCli, ALaterWorkbookIsReportedByName)
                          {kFileError + displayedFile(bad()), kFileEvent + displayedFile(bad())}));
     const QString cause = QString::fromUtf8(GetParam().cause);
     EXPECT_TRUE(logNames(logText(), unreadableWorkbookEntry(bad()), cause));
-    // Nothing but the program's own messages: no checks of a library that failed on the file.
+    // Nothing but the program's own messages: no checks or warnings of a library that failed
+    // on the file.
     EXPECT_FALSE(result.err.contains(QLatin1String("CRITICAL"))) << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QLatin1String("WARNING **"))) << result.err.toStdString();
     // The command line has no window to open the log from: it shows the cause and the log.
     EXPECT_TRUE(
         logNames(result.err, QStringLiteral("Cause: ") + unreadableWorkbookEntry(bad()), cause));
@@ -97,6 +99,7 @@ TEST_P(BadWorkbookCli, AsTheSampleItStopsTheRunBeforeItStarts)
 
     ASSERT_TRUE(endedWith(result, 1));
     EXPECT_TRUE(hasLines(result.err, {kSampleProblem}));
+    EXPECT_FALSE(result.err.contains(QLatin1String("WARNING **"))) << result.err.toStdString();
     const QString cause = QString::fromUtf8(GetParam().cause);
     EXPECT_TRUE(logNames(logText(), unreadableWorkbookEntry(bad()), cause));
     EXPECT_TRUE(

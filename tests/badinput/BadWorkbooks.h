@@ -17,6 +17,7 @@ enum class BadWorkbook {
     RandomAfterOle2Signature,
     RandomAfterZipSignature,
     TruncatedXls,
+    StreamWithoutItsBlocks,
     TruncatedXlsx,
     ZipBombDeclared,
     ZipBombRatio,

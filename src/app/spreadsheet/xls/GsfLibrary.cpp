@@ -6,16 +6,31 @@ namespace pelgro::biff {
 
 namespace {
 
-void dropLibraryMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+GLogFunc previousDefaultHandler = nullptr;
+
+// A fatal error still says why the process ends, through GLib's own handler.
+void dropLibraryMessage(const gchar* domain, GLogLevelFlags level, const gchar* message,
+                        gpointer data)
+{
+    if ((level & (G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL)) && previousDefaultHandler)
+        previousDefaultHandler(domain, level, message, data);
+}
 
 // On a damaged compound file the library prints its own checks that failed ("assertion
-// 'block < ole->info->max_block' failed") to stderr, ahead of the message that names the file
-// and the cause. They say nothing the user can act on, so they are dropped. Where the GLib
-// function cannot be found, they are printed as before.
+// 'block < ole->info->max_block' failed", "Unable to get child[0] for infile ..."), some under
+// its domains and some under none, to stderr, ahead of the message that names the file and
+// the cause. They say nothing the user can act on, so they are dropped: the library's domains
+// and GLib's default handler, which takes the messages of no domain, or of any domain without
+// a handler of its own. Nothing else in the program logs through GLib. Where the GLib
+// functions cannot be found, the messages are printed as before.
 void dropLibraryMessages(QLibrary& library)
 {
     using SetHandler = guint (*)(const gchar*, GLogLevelFlags, GLogFunc, gpointer);
+    using SetDefaultHandler = GLogFunc (*)(GLogFunc, gpointer);
     SetHandler setHandler = nullptr;
+    SetDefaultHandler setDefaultHandler = nullptr;
+    if (resolveFunction(library, "g_log_set_default_handler", setDefaultHandler))
+        previousDefaultHandler = setDefaultHandler(dropLibraryMessage, nullptr);
     if (!resolveFunction(library, "g_log_set_handler", setHandler))
         return;
     const auto levels =
