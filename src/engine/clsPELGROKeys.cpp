@@ -9,6 +9,7 @@
 #include "WorkbookReadAhead.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"
+#include "support/OutsideText.h"
 
 namespace pelgro {
 
@@ -60,7 +61,8 @@ clsPELGRO::Impl::KeyEntry clsPELGRO::Impl::CheckKeyInFile(QStringView folded, st
 void clsPELGRO::Impl::RaiseDuplicateKey(std::int32_t row)
 {
     basGeneral::ShowMessageBox(QStringLiteral("Duplicate key in file \r\n'") + SourceFileText() +
-                                   QStringLiteral("'\r\n\r\nKey name:   ") + BuildRowKey(row),
+                                   QStringLiteral("'\r\n\r\nKey name:   ") +
+                                   cutForMessage(BuildRowKey(row)),
                                {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
     raiseCancelled();
 }
@@ -92,7 +94,7 @@ void clsPELGRO::Impl::StoreReplicationValue(std::int32_t outputRow, bool added, 
             QStringLiteral("The same key, with the same replication number was found in different ")
                 + QStringLiteral("files, and data would be overwritten. Please check that all key fields are ")
                 + QStringLiteral("truely unique.\r\n\r\nCurrent file: ") + SourceFileText()
-                + QStringLiteral("\r\n\r\nKey name:   ") + BuildRowKey(row),
+                + QStringLiteral("\r\n\r\nKey name:   ") + cutForMessage(BuildRowKey(row)),
             {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 7);
         raiseCancelled();
     }

@@ -12,6 +12,7 @@
 #include "app/spreadsheet/WorkbookHelpers.h"
 #include "app/spreadsheet/xlsx/CellReference.h"
 #include "support/AppError.h"
+#include "support/OutsideText.h"
 #include "support/clsArray.h"
 #include "support/clsFileSys.h"
 #include "ColumnLists.h"
@@ -38,7 +39,8 @@ void showOk(const QString& prompt, int icon)
 // Error 457, as the keyed maps raise it, with a description that names the column.
 [[noreturn]] void raiseRepeated(const QString& description)
 {
-    throw AppError(ErrorNumber::DuplicateKey, QStringLiteral("clsStructure"), description);
+    throw AppError(ErrorNumber::DuplicateKey, QStringLiteral("clsStructure"),
+                   cutQuotedValues(description));
 }
 
 [[noreturn]] void raiseRepeatedInList(const char* list, const QString& name, bool ignoringCase)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "BadWorkbooks.h"
 #include "CliFixture.h"
@@ -129,6 +130,35 @@ protected:
         giveToNobody(outputPath());
     }
 };
+
+// A cell reference of ten million characters, in a workbook of a few kilobytes: the message
+// quotes a few hundred of them and names the file whole, and the log entry stays as short.
+TEST_F(BadInputCli, ARunawayValueIsQuotedShortInTheMessageAndTheLog)
+{
+    writeTwoWorkbooks();
+    const QString bad = path(QStringLiteral("screen/run1/ABC-1-3.xlsx"));
+    writeBadWorkbook(BadWorkbook::LongReference, bad);
+    ASSERT_LT(QFileInfo(bad).size(), 100000);
+
+    const CliResult result = run(runArguments({QStringLiteral("--files"), good(), second(), bad}));
+
+    ASSERT_TRUE(endedWith(result, 1));
+    EXPECT_LT(result.err.size(), 5000) << result.err.left(2000).toStdString();
+    const QString cause = QStringLiteral("Cannot read the workbook \"%1\": ").arg(bad);
+    const QRegularExpression cut(QRegularExpression::escape(cause) +
+                                 QStringLiteral(".*the cell reference \"[A-Z]{300}\\.\\.\\.\""));
+    EXPECT_TRUE(cut.match(result.err).hasMatch()) << result.err.left(2000).toStdString();
+    // The log is shared by every run of the program: only this file's entry counts.
+    int entries = 0;
+    for (const QString& line : logText().split(QLatin1Char('\n'))) {
+        if (!line.contains(cause))
+            continue;
+        ++entries;
+        EXPECT_LT(line.size(), 2000);
+    }
+    EXPECT_GE(entries, 1);
+    EXPECT_TRUE(outputUnchanged());
+}
 
 TEST_F(BadInputCli, AWorkbookLockedAgainstReadingIsReportedByName)
 {

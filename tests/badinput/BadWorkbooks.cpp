@@ -175,6 +175,9 @@ void writeBadWorkbook(BadWorkbook kind, const QString& path)
     case BadWorkbook::EncryptedXlsx:
         runGenerator("encrypted-xlsx", path);
         return;
+    case BadWorkbook::LongReference:
+        runGenerator("long-reference", path);
+        return;
     }
 }
 

@@ -26,6 +26,7 @@ enum class BadWorkbook {
     DeepXml,
     PasswordXls,
     EncryptedXlsx,
+    LongReference, // not in the table: a cell reference of ten million characters
 };
 
 struct BadWorkbookCase {

@@ -150,6 +150,15 @@ def deep_xml(path):
                                + "<r>" * depth + "<t>x</t>" + "</r>" * depth + "</is></c></row>"))
 
 
+def long_reference(path):
+    """A cell whose reference is ten million letters long: some ten kilobytes on the disk.
+    Every 2000th letter is another one, so that the part compresses less than a ZIP bomb."""
+    letters = bytearray(b"A" * 10000000)
+    for i in range(0, len(letters), 2000):
+        letters[i] = ord("B") + (i * 7919) % 24
+    package(path, sheet_member('<row r="3"><c r="%s3"><v>1</v></c></row>' % letters.decode()))
+
+
 def million_rows(path):
     """A full sheet: the date, the header and data down to row 1,048,576, compressed as it
     is generated. Plate is the row number, so every key is distinct; the cells carry no
@@ -230,7 +239,7 @@ def encrypted_xlsx(path):
 
 KINDS = {f.__name__.replace("_", "-"): f for f in (
     zip_bomb_declared, zip_bomb_ratio, zip_bomb_lying, million_columns, deep_xml, million_rows,
-    password_xls, encrypted_xlsx)}
+    password_xls, encrypted_xlsx, long_reference)}
 
 if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[1] not in KINDS:

@@ -92,6 +92,23 @@ TEST_F(EngineChecks, DuplicateKeyInOneFile)
     expectOutputUntouched();
 }
 
+// A key of twenty thousand characters is quoted by its first few hundred in the message.
+TEST_F(EngineChecks, ARunawayDuplicateKeyIsQuotedShort)
+{
+    const QString well(20000, QLatin1Char('W'));
+    writeWorkbook(
+        QStringLiteral("screen/d-1-1.xls"),
+        {plateSheet({{1, well, QStringLiteral("c"), 1}, {1, well, QStringLiteral("c"), 1}})});
+    EXPECT_FALSE(runFiles({QStringLiteral("screen/d-1-1.xls")}));
+    ASSERT_EQ(prompts->shown.size(), 1u);
+    EXPECT_EQ(prompts->shown[0].prompt,
+              QStringLiteral("Duplicate key in file \r\n'") +
+                  shortFolder(root, QStringLiteral("screen")) +
+                  QStringLiteral("d-1-1.xls'\r\n\r\nKey name:   Plate=1;Well=") +
+                  QString(287, QLatin1Char('W')) + QStringLiteral("..."));
+    expectOutputUntouched();
+}
+
 // A key is a duplicate only within one workbook, also when an earlier workbook brought it;
 // with and without reading ahead, as the workbook's keys are then built elsewhere.
 TEST_F(EngineChecks, DuplicateKeyInALaterFileIsToldWhereItRepeats)

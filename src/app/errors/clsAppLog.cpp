@@ -4,8 +4,17 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include "app/services/basGeneral.h"
 #include "support/AppError.h"
+#include "support/OutsideText.h"
+#include "support/PathLookup.h"
 
 namespace pelgro {
 
@@ -21,10 +30,25 @@ QString bannerLine()
     return QString(30, QLatin1Char('<')) + QStringLiteral("ERROR") + QString(31, QLatin1Char('>'));
 }
 
+// The most characters of one value in an entry: room for the longest path the system takes
+// and a message around it, while a value of millions of characters stays out of the log.
+constexpr qsizetype kMostLoggedCharacters = 8192;
+// The size past which the log is renamed to its name followed by ".1" (in place of an older
+// one) and begun afresh.
+constexpr qint64 kLargestLog = 10 * 1024 * 1024;
+
+// A value as the log holds it, on one line: a file name holding a line feed, or CR LF and
+// "Caught by      : ...", cannot end its line or forge another.
+QString logged(const QString& value)
+{
+    return escapedLine(cutForMessage(value, kMostLoggedCharacters));
+}
+
 // Every label is 17 characters with its ": ", so that the values line up.
 QString labelled(const char* label, const QString& value)
 {
-    return QString::fromLatin1(label).leftJustified(15) + QStringLiteral(": ") + value + kLineEnd;
+    return QString::fromLatin1(label).leftJustified(15) + QStringLiteral(": ") + logged(value) +
+           kLineEnd;
 }
 
 } // namespace
@@ -64,11 +88,11 @@ void clsAppLog::AddText(const QString& text, const QString& additionalData, bool
 {
     const QString tab = indent ? QStringLiteral("\t") : QString();
     const QString separator = kLineEnd + tab;
-    QString piece = tab + text;
+    QString piece = tab + logged(text);
     if (withTime)
         piece += separator + QStringLiteral("Time: ") + FormatNow(false);
     if (!additionalData.isEmpty())
-        piece += separator + QStringLiteral("Additional Data: ") + additionalData;
+        piece += separator + QStringLiteral("Additional Data: ") + logged(additionalData);
     for (int i = 0; i < lineBreaks; ++i)
         piece += kLineEnd;
     write(piece);
@@ -105,19 +129,54 @@ void clsAppLog::SetLogFile(const QString& path)
 {
     CloseFile();
     fileName_ = path;
-    file_.setFileName(path);
+    open();
+}
+
+void clsAppLog::open()
+{
+    file_.close();
+    closed_ = true;
+    file_.setFileName(fileName_);
     // No text mode: the entries carry their own CR LF, which text mode would double on
     // Windows.
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
         failure_ = file_.errorString();
-        const bool folderMissing = !QFileInfo(QFileInfo(path).absolutePath()).isDir();
+        const bool folderMissing = !QFileInfo(QFileInfo(fileName_).absolutePath()).isDir();
         throw AppError(folderMissing ? ErrorNumber::PathNotFound : ErrorNumber::PathFileAccess,
                        kSource,
                        QStringLiteral("The error log \"%1\" cannot be opened: %2")
-                           .arg(path, file_.errorString()));
+                           .arg(fileName_, file_.errorString()));
     }
     closed_ = false;
     failure_.clear();
+}
+
+void clsAppLog::followRename()
+{
+#ifdef Q_OS_UNIX
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(file_.handle(), &opened) != 0)
+        return;
+    if (::stat(QFile::encodeName(fileName_).constData(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        return;
+    open();
+#endif
+}
+
+void clsAppLog::keepWithinLimit(qint64 adding)
+{
+    followRename();
+    const qint64 size = file_.size();
+    if (size == 0 || size + adding <= kLargestLog)
+        return;
+    file_.close();
+    // Should the rename fail, the entry still goes to the log as it is.
+    std::error_code ec;
+    std::filesystem::rename(nativePath(fileName_), nativePath(fileName_ + QStringLiteral(".1")),
+                            ec);
+    open();
 }
 
 QString clsAppLog::FormatNow(bool forFileName)
@@ -136,6 +195,7 @@ void clsAppLog::write(const QString& text)
     }
     // UTF-8 rather than plain ASCII, so that file and folder names outside ASCII survive.
     const QByteArray bytes = text.toUtf8();
+    keepWithinLimit(bytes.size());
     if (file_.write(bytes) != bytes.size() || !file_.flush()) {
         failure_ = file_.errorString();
         throw AppError(

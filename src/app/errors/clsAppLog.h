@@ -6,7 +6,11 @@
 namespace pelgro {
 
 // The application error log: one text file, appended to entry by entry (lines end in CR LF,
-// each entry is flushed at once), open from SetLogFile until CloseFile.
+// each entry is flushed at once), open from SetLogFile until CloseFile. Each value is written
+// on its own line: cut to 8192 characters, with control characters as escapes ("\n", "\r",
+// "\t", "\xHH", "\uHHHH") and a backslash doubled. An entry that would take the file past
+// 10 MB first renames it to its name followed by ".1" (in place of an older one) and begins it
+// afresh; an entry goes to the file that bears the name, also after another process renamed it.
 class clsAppLog {
 public:
     ~clsAppLog();
@@ -37,6 +41,12 @@ public:
 
 private:
     void write(const QString& text);
+    // Opens fileName_ for appending; raises (closed) when it cannot.
+    void open();
+    // Reopens the name when it names another file than the one open.
+    void followRename();
+    // Makes room for adding bytes (see above).
+    void keepWithinLimit(qint64 adding);
 
     QString fileName_;
     QFile file_;

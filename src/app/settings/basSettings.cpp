@@ -11,6 +11,7 @@
 #include "app/UserPrompts.h"
 #include "app/services/basGlobals.h"
 #include "support/AppError.h"
+#include "support/OutsideText.h"
 #include "support/Value.h"
 #include "support/clsFileSys.h"
 
@@ -62,7 +63,7 @@ std::int16_t storedInt16(const QString& key, const QString& text)
     throw AppError(whole ? ErrorNumber::Overflow : ErrorNumber::TypeMismatch, kSource,
                    QStringLiteral("The setting \"%1\" (section \"%2\") in the settings file "
                                   "\"%3\" holds \"%4\", which %5.")
-                       .arg(key, kMainSection, SettingsFilePath(), text, problem));
+                       .arg(key, kMainSection, SettingsFilePath(), cutForMessage(text), problem));
 }
 
 std::int16_t getInt16(const QString& key)

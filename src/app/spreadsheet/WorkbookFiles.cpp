@@ -14,6 +14,7 @@
 #include "SavedSheetLimits.h"
 #include "support/AppError.h"
 #include "support/PathLookup.h"
+#include "support/OutsideText.h"
 #include "support/OwnedTemporary.h"
 #include "support/RemoveOnSignal.h"
 #include "support/clsFileSys.h"
@@ -173,7 +174,7 @@ std::unique_ptr<Workbook> readWorkbookBytes(const QByteArray& bytes, const QStri
             break;
         }
     } catch (const WorkbookFormatError& e) {
-        failRead(path, e.cause());
+        failRead(path, cutQuotedValues(e.cause()));
     } catch (const std::bad_alloc&) {
         failRead(path, QStringLiteral("the workbook is too large to be held in memory."));
     }
@@ -221,7 +222,7 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
         else
             writeXlsx(workbook, tempPath, threads);
     } catch (const WorkbookFormatError& e) {
-        failWrite(path, e.cause());
+        failWrite(path, cutQuotedValues(e.cause()));
     }
 
     if (target.exists()) {

@@ -79,6 +79,22 @@ TEST_F(ErrorMailTest, TheServerReceivesNumberAndDescription)
                         QStringLiteral("\r\n"));
 }
 
+// A description with line breaks (a file name may hold them) keeps the body at its two lines,
+// written as the log writes them.
+TEST_F(ErrorMailTest, TheBodyKeepsItsTwoLinesWhateverTheDescriptionHolds)
+{
+    basFuncs::SendErrorMail(
+        1004, QStringLiteral("Cannot read the workbook \"/runs/a\r\n.\r\nErr Number   = 0\".\n"));
+
+    const std::vector<QJsonObject> received = sink_.messages();
+    ASSERT_EQ(received.size(), 1U);
+    QString body = splitMessage(received[0]).second;
+    if (body.endsWith(QStringLiteral("\r\n\r\n")))
+        body.chop(2);
+    EXPECT_EQ(body, QStringLiteral("Err Number   = 1004\r\nErr Desc.    = Cannot read the workbook "
+                                   "\"/runs/a\\r\\n.\\r\\nErr Number   = 0\".\\n\r\n"));
+}
+
 TEST_F(ErrorMailTest, AnAddressThatCouldAddHeadersSendsNothing)
 {
     struct Case {

@@ -75,6 +75,19 @@ TEST_F(ReportErrorTest, StandardTextNamesTheProcedureAndTheLogHasTheEntry)
     EXPECT_EQ(prompts_.causes[0].logFailure, QString());
 }
 
+// The log escapes the line breaks of a description; what the user is shown keeps them.
+TEST_F(ReportErrorTest, OnlyTheLogEscapesControlCharacters)
+{
+    const AppError error(1004, QStringLiteral("WorkbookFiles"),
+                         QStringLiteral("Cannot read the workbook \"/runs/a\nb.xls\": damaged."));
+    ReportError(error, QStringLiteral("frmMain.ProcessFile"), QString(), true, true, false);
+
+    EXPECT_TRUE(log().contains(
+        "\r\nError Desc     : Cannot read the workbook \"/runs/a\\nb.xls\": damaged.\r\n"));
+    ASSERT_EQ(prompts_.causes.size(), 1U);
+    EXPECT_EQ(prompts_.causes[0].cause, error.description());
+}
+
 // Where the entry cannot be written, no text says it was; the log is named with the reason.
 // /dev/full opens like any file and refuses every write, as a full disk does.
 TEST_F(ReportErrorTest, AnEntryThatCannotBeWrittenIsNotSaidToBeWritten)

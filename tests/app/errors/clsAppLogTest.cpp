@@ -235,3 +235,112 @@ TEST_F(AppLogTest, NamesOutsideAsciiSurvive)
 }
 
 } // namespace
+
+namespace {
+
+// Every line of the log ends in CR LF: no line feed stands alone.
+bool everyLineEndsInCrLf(const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            return false;
+        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// A value holding line breaks, or a whole forged "Caught by" line, stays on the one line of
+// its label.
+TEST_F(AppLogTest, ControlCharactersInAValueCannotForgeALine)
+{
+    clsAppLog log;
+    log.SetLogFile(path_);
+    log.Error(QStringLiteral("f\n"), 1004,
+              QStringLiteral("Cannot read the workbook \"/runs/a\nb.xls\": damaged."),
+              QStringLiteral("x\r\nCaught by      : forged"), QStringLiteral("tab\there\u0007"),
+              QStringLiteral("frmMain.ProcessFile"), false, true);
+    const QByteArray written = readAll(path_);
+    EXPECT_TRUE(everyLineEndsInCrLf(written)) << written.toStdString();
+    const QByteArray expected = "\r\n" + kBanner + "\r\n" +
+                                "Error Number   : 1004\r\n"
+                                "Error Desc     : Cannot read the workbook \"/runs/a\\nb.xls\": "
+                                "damaged.\r\n"
+                                "Error Source   : x\\r\\nCaught by      : forged\r\n"
+                                "Function Name  : f\\n\r\n"
+                                "Caught by      : frmMain.ProcessFile\r\n"
+                                "Additional Data: tab\\there\\x07\r\n" +
+                                kClosing + "\r\n\r\n";
+    EXPECT_EQ(written, expected);
+
+    log.AddText(QStringLiteral("free\ntext"), QStringLiteral("more\r\n"), false, 1, false);
+    EXPECT_TRUE(readAll(path_).endsWith("free\\ntext\r\nAdditional Data: more\\r\\n\r\n"));
+}
+
+// A value of millions of characters adds a few kilobytes, not megabytes, to the log.
+TEST_F(AppLogTest, AnEntryHoldsAtMostAFewThousandCharactersOfAValue)
+{
+    clsAppLog log;
+    log.SetLogFile(path_);
+    const QString huge = QStringLiteral("the cell reference \"") + QString(10000000, u'A');
+    log.Error(QString(), 1004, huge, huge, huge, huge, true, true);
+    const QByteArray written = readAll(path_);
+    EXPECT_LT(written.size(), 40000);
+    EXPECT_TRUE(written.contains("Error Desc     : the cell reference \"AAAA"));
+    EXPECT_TRUE(written.contains("AAA...\r\nError Source   : "));
+}
+
+// Past 10 MB the log is renamed PELGRO.LOG.1, in place of an older one, and begun afresh.
+TEST_F(AppLogTest, AFullLogIsKeptAsTheOlderOneAndBegunAfresh)
+{
+    const QString older = path_ + QStringLiteral(".1");
+    clsAppLog log;
+    log.SetLogFile(path_);
+    for (const char fill : {'a', 'b'}) {
+        SCOPED_TRACE(fill);
+        const QByteArray full(10 * 1024 * 1024 - 100, fill);
+        {
+            QFile file(path_);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+            file.write(full);
+        }
+        log.Error(QString(), 5, QStringLiteral("first"), QStringLiteral("s"), QString(),
+                  QStringLiteral("c"), false, false);
+        const QByteArray first = readAll(path_);
+        EXPECT_TRUE(first.endsWith("Error Desc     : first\r\nError Source   : s\r\n"
+                                   "Caught by      : c\r\n\r\n"));
+        EXPECT_TRUE(readAll(older).isEmpty() || fill == 'b');
+        // The next entry no longer fits: the file moves aside whole.
+        log.Error(QString(), 5, QStringLiteral("second"), QStringLiteral("s"), QString(),
+                  QStringLiteral("c"), false, false);
+        EXPECT_EQ(readAll(older), first);
+        EXPECT_EQ(readAll(path_), QByteArray("\r\nError Number   : 5\r\nError Desc     : second\r\n"
+                                             "Error Source   : s\r\nCaught by      : c\r\n\r\n"));
+        ASSERT_TRUE(QFile::resize(path_, 0));
+    }
+}
+
+// Another program (a second window, a command-line run) that holds the log open writes its
+// next entry to the new log, not to the one moved aside.
+TEST_F(AppLogTest, AnEntryGoesToTheLogThatBearsTheName)
+{
+    clsAppLog first;
+    clsAppLog second;
+    first.SetLogFile(path_);
+    second.SetLogFile(path_);
+    {
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write(QByteArray(10 * 1024 * 1024, 'x'));
+    }
+    first.Error(QString(), 5, QStringLiteral("by the first"), QString(), QString(), QString(),
+                false, false);
+    second.Error(QString(), 5, QStringLiteral("by the second"), QString(), QString(), QString(),
+                 false, false);
+    const QByteArray current = readAll(path_);
+    EXPECT_TRUE(current.contains("by the first")) << current.left(200).toStdString();
+    EXPECT_TRUE(current.contains("by the second"));
+    EXPECT_EQ(readAll(path_ + QStringLiteral(".1")).size(), 10 * 1024 * 1024);
+}
