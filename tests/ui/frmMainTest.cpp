@@ -120,6 +120,12 @@ TEST_F(frmMainTest, OutputFileChecksStopTheRunBeforeTheEngine)
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 keep me");
     existing.close();
+    // A file that is no workbook, even with Auto-Replace on, is never replaced.
+    const QString notes = Scratch(QStringLiteral("out/notes.xls"));
+    QFile text(notes);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("the user's own notes\n");
+    text.close();
     SetLastPath(Scratch(QStringLiteral("screen")));
     SetOutputFileMethod(kOutputByConstantName);
 
@@ -140,6 +146,9 @@ TEST_F(frmMainTest, OutputFileChecksStopTheRunBeforeTheEngine)
          QStringLiteral(
              "Please specify a valid filename for the output file. \r\n(File could be in "
              "use).")},
+        {"not a workbook", notes, 1, QStringLiteral("OK"),
+         QStringLiteral("The output file \"") + basFuncs::ShortenFilePath(notes) +
+             QStringLiteral("\" is not replaced: it is text, not a workbook (.xls or .xlsx).")},
         {"existing file, cancelled", all, 0, QStringLiteral("Cancel"),
          QStringLiteral("The file \"") + basFuncs::ShortenFilePath(all) +
              QStringLiteral("\" exists. Would you like to replace it with a new output file?")},
@@ -167,6 +176,8 @@ TEST_F(frmMainTest, OutputFileChecksStopTheRunBeforeTheEngine)
     }
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 keep me"));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text.readAll(), QByteArray("the user's own notes\n"));
     ExpectNoUnexpectedBoxes();
 }
 
