@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
+#include <utility>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include "support/clsFileSys.h"
 #include "ServicesTestSupport.h"
 #include "testing/ErrorNumberOf.h"
+#include "testing/Unprivileged.h"
 
 using namespace pelgro;
 using namespace pelgro::basFuncs;
@@ -111,16 +115,44 @@ TEST_F(ServicesTest, CanWriteFileLeavesAnOutputSavedMeanwhileInPlace)
     EXPECT_EQ(entries(QStringLiteral("out")), QStringList{QStringLiteral("result.xlsx")});
 }
 
-TEST_F(ServicesTest, CanWriteFileIsFalseForANewFileInAFolderThatTakesNone)
+// The modes of the file and of its folder decide, as the system judges them for this
+// process: the save writes its temporary beside the file, so a folder that takes no new files
+// refuses an existing file too. Run as nobody where this process is root.
+TEST_F(ServicesTest, CanWriteFileFollowsTheModesOfTheFileAndItsFolder)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes to read-only folders";
     makeFolder(QStringLiteral("locked"));
-    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("locked")),
-                                      QFile::ReadOwner | QFile::ExeOwner));
-    EXPECT_FALSE(CanWriteFile(path(QStringLiteral("locked/result.xlsx"))));
-    QFile::setPermissions(path(QStringLiteral("locked")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    makeFolder(QStringLiteral("open"));
+    makeFile(QStringLiteral("locked/existing.xlsx"));
+    makeFile(QStringLiteral("open/read-only.xlsx"));
+    makeFile(QStringLiteral("open/writable.xlsx"));
+    for (const auto& [name, mode] :
+         std::vector<std::pair<const char*, mode_t>>{{"", 0755},
+                                                     {"locked", 0555},
+                                                     {"open", 0777},
+                                                     {"locked/existing.xlsx", 0666},
+                                                     {"open/read-only.xlsx", 0444},
+                                                     {"open/writable.xlsx", 0666}})
+        ASSERT_EQ(::chmod(QFile::encodeName(path(QString::fromLatin1(name))).constData(), mode), 0);
+    const QStringList names = {
+        QStringLiteral("locked/new.xlsx"), QStringLiteral("locked/existing.xlsx"),
+        QStringLiteral("open/read-only.xlsx"), QStringLiteral("open/writable.xlsx"),
+        QStringLiteral("open/new.xlsx")};
+    const auto check = [&] {
+        QStringList results;
+        for (const QString& name : names)
+            results.append(
+                name + (CanWriteFile(path(name)) ? QStringLiteral(" yes") : QStringLiteral(" no")));
+        return results.join(QLatin1Char(','));
+    };
+    const std::optional<QString> seen =
+        geteuid() == 0 ? pelgro::testing::textAsUnprivileged(check) : std::optional(check());
+    ::chmod(QFile::encodeName(path(QStringLiteral("locked"))).constData(), 0755);
+    if (!seen)
+        GTEST_SKIP() << "no unprivileged process can be run here";
+    EXPECT_EQ(*seen, QStringLiteral("locked/new.xlsx no,locked/existing.xlsx no,"
+                                    "open/read-only.xlsx no,open/writable.xlsx yes,"
+                                    "open/new.xlsx yes"));
+    EXPECT_EQ(entries(QStringLiteral("open")).size(), 2);
 }
 
 TEST_F(ServicesTest, CanWriteFileIsFalseWhereNothingCanBeWritten)
