@@ -50,7 +50,7 @@ struct EncryptionInfo {
 EncryptionInfo parseEncryptionInfo(QByteArrayView stream);
 
 // The largest spin count accepted: Excel writes 100000, and each round is one hash, so a
-// hostile count cannot make a read take minutes.
-constexpr std::uint32_t kMaxSpinCount = 10'000'000;
+// hostile count costs at most about a second.
+constexpr std::uint32_t kMaxSpinCount = 1'000'000;
 
 } // namespace pelgro::crypto

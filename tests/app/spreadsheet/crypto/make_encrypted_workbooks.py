@@ -16,6 +16,7 @@ its plain workbook before it is kept; a file that it does not give back exactly 
 error here, never a fixture.
 
     make_encrypted_workbooks.py OUTDIR [--stamp FILE] [--gsf GSF]
+    make_encrypted_workbooks.py --fuzz-seeds tests/fuzz/corpus/decryption
 """
 
 import argparse
@@ -29,7 +30,6 @@ import subprocess
 import sys
 import tempfile
 
-import msoffcrypto
 import openpyxl
 import xlwt
 import xlwt.CompoundDoc
@@ -45,28 +45,28 @@ BOUNDSHEET = 0x0085
 FILEPASS = 0x002F
 
 
-def plate_rows():
+def plate_rows(count=ROWS):
     rows = [["12/05/2002 10:31:08"], ["Plate", "Well", "Compound", "Delta OD"]]
-    for i in range(ROWS):
+    for i in range(count):
         rows.append([i + 1, "W%03d" % i, "C-%d" % (i * 7), 0.125 * i])
     return rows
 
 
-def plain_xls_stream(notes="notes"):
+def plain_xls_stream(notes="notes", rows=ROWS):
     book = xlwt.Workbook(encoding="utf-8")
     sheet = book.add_sheet("data")
-    for r, row in enumerate(plate_rows()):
+    for r, row in enumerate(plate_rows(rows)):
         for c, value in enumerate(row):
             sheet.write(r, c, value)
     book.add_sheet(notes).write(0, 0, "second sheet")
     return book.get_biff_data()
 
 
-def plain_xlsx_bytes():
+def plain_xlsx_bytes(rows=ROWS):
     book = openpyxl.Workbook()
     sheet = book.active
     sheet.title = "data"
-    for row in plate_rows():
+    for row in plate_rows(rows):
         sheet.append(row)
     book.create_sheet("notes")["A1"] = "second sheet"
     buf = io.BytesIO()
@@ -154,6 +154,7 @@ def workbook_stream(path):
 
 
 def check_xls(path, password, plain_with_filepass):
+    import msoffcrypto
     with open(path, "rb") as f:
         office = msoffcrypto.OfficeFile(f)
         office.load_key(password=password)
@@ -170,7 +171,8 @@ def check_xls(path, password, plain_with_filepass):
         sys.exit("msoffcrypto does not give back the plain workbook of " + path)
 
 
-def make_xls(outdir, name, password, method):
+def encrypted_xls_stream(password, method, rows=ROWS):
+    """The workbook stream encrypted, and the same stream in the clear (with its FILEPASS)."""
     salt, verifier = os.urandom(16), os.urandom(16)
     if method == "rc4":
         body = rc4_filepass(password, salt, verifier)
@@ -183,11 +185,16 @@ def make_xls(outdir, name, password, method):
     # reads as empty records: the records must end on a 4-byte boundary, which the length of
     # the second sheet's name sees to.
     for notes in ("notes", "notes1", "notes12", "notes123"):
-        clear = with_filepass(plain_xls_stream(notes), body)
+        clear = with_filepass(plain_xls_stream(notes, rows), body)
         if len(clear) % 4 == 0:
             break
+    return encrypt_biff(clear, block_key), clear
+
+
+def make_xls(outdir, name, password, method):
+    encrypted, clear = encrypted_xls_stream(password, method)
     path = os.path.join(outdir, name)
-    write_xls(path, encrypt_biff(clear, block_key))
+    write_xls(path, encrypted)
     check_xls(path, password, clear)
 
 
@@ -293,6 +300,7 @@ def write_package(path, gsf, info, body):
 
 
 def check_xlsx(path, password, plain, integrity, verify_password=True):
+    import msoffcrypto
     with open(path, "rb") as f:
         office = msoffcrypto.OfficeFile(f)
         office.load_key(password=password, verify_password=verify_password)
@@ -318,12 +326,35 @@ def make_xlsx(outdir, gsf, name, password, method):
                verify_password=method != "agile-sha1")
 
 
+def write_fuzz_seeds(folder):
+    """Seeds of the decryption fuzz target: a first byte 0 and a workbook stream, or a first
+    byte 1, the length of EncryptionInfo (16 bits) and the two streams of a package. Small
+    workbooks and few spins, so that each run stays fast."""
+    os.makedirs(folder, exist_ok=True)
+    for method in ("rc4", "cryptoapi"):
+        stream, _ = encrypted_xls_stream(DEFAULT_PASSWORD, method, rows=6)
+        with open(os.path.join(folder, "biff-%s.bin" % method), "wb") as f:
+            f.write(b"\0" + stream)
+    plain = plain_xlsx_bytes(rows=6)
+    for name, (info, body) in (
+            ("standard", standard_encrypt(plain, DEFAULT_PASSWORD)),
+            ("agile", agile_encrypt(plain, DEFAULT_PASSWORD, "SHA512", 256, spin=10)),
+            ("agile-sha1", agile_encrypt(plain, DEFAULT_PASSWORD, "SHA1", 128, spin=10))):
+        with open(os.path.join(folder, "package-%s.bin" % name), "wb") as f:
+            f.write(b"\1" + struct.pack("<H", len(info)) + info + body)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("outdir")
     parser.add_argument("--stamp")
     parser.add_argument("--gsf", default="gsf")
+    parser.add_argument("--fuzz-seeds", action="store_true",
+                        help="write the fuzz target's seeds into OUTDIR instead")
     args = parser.parse_args()
+    if args.fuzz_seeds:
+        write_fuzz_seeds(args.outdir)
+        return
     os.makedirs(args.outdir, exist_ok=True)
 
     write_xls(os.path.join(args.outdir, "plain.xls"), plain_xls_stream())
