@@ -116,7 +116,7 @@ const PackageCase kPackageCases[] = {
      [](QByteArray& i, QByteArray&) { i.truncate(i.size() - 40); }, kDamaged},
     {"AgileSpinCountHuge", "agile_default.xlsx",
      [](QByteArray& i, QByteArray&) {
-         i = replaced(i, "spinCount=\"100000\"", "spinCount=\"4000000000\"");
+         i = replaced(i, "spinCount=\"100000\"", "spinCount=\"2000000\"");
      },
      kDamaged},
     {"AgileSaltSizeContradictsSalt", "agile_default.xlsx",
@@ -212,6 +212,15 @@ const BiffCase kBiffCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFilePass, ::testing::ValuesIn(kBiffCases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+TEST(EncryptedPackage, WithoutEncryptionInfoIsDamaged)
+{
+    const QByteArray file =
+        biff::compoundFileBytes({{QStringLiteral("EncryptedPackage"), QByteArray(5000, 'p')}});
+    const QString cause = causeOf([&] { biff::readWorkbookStream(file); });
+    EXPECT_TRUE(cause.contains(QLatin1String("lacks its EncryptionInfo stream")))
+        << cause.toStdString();
+}
 
 TEST(BiffDecryption, LeavesAStreamWithoutFilePassUntouched)
 {

@@ -1,6 +1,9 @@
 // Workbooks encrypted with Excel's default password read as their plain originals; those
 // that need a real password are refused with a message that says so. The workbooks come
 // from make_encrypted_workbooks.py, each checked there against msoffcrypto-tool.
+#include <cctype>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "../xls/XlsTestSupport.h"
@@ -25,6 +28,15 @@ QString dataSheetCells(const Workbook& wb)
             out += QStringLiteral("%1,%2=%3;").arg(r).arg(c).arg(xlstest::describe(cells[c]));
     }
     return out;
+}
+
+// A fixture's name as a test name: letters and digits only.
+std::string testName(const char* fixture)
+{
+    std::string name;
+    for (const char* p = fixture; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
 }
 
 struct DefaultPasswordCase {
@@ -79,6 +91,7 @@ TEST_P(RealPassword, IsRefusedAsNeedingAPassword)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RealPassword,
                          ::testing::Values("rc4_password.xls", "cryptoapi_password.xls",
-                                           "standard_password.xlsx", "agile_password.xlsx"));
+                                           "standard_password.xlsx", "agile_password.xlsx"),
+                         [](const auto& test) { return testName(test.param); });
 
 } // namespace
