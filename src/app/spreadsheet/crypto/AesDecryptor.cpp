@@ -1,5 +1,6 @@
 #include "AesDecryptor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -10,7 +11,10 @@ namespace pelgro::crypto {
 AesDecryptor::AesDecryptor(QByteArrayView key)
     : keyBytes_(static_cast<std::size_t>(key.size()))
 {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(key.data());
+    // A key of another size, which callers check for, never reads past its bytes.
+    std::array<std::uint8_t, 32> padded{};
+    std::memcpy(padded.data(), key.data(), std::min(padded.size(), keyBytes_));
+    const std::uint8_t* bytes = padded.data();
     switch (keyBytes_) {
     case 16:
         aes128_set_decrypt_key(&context_.aes128, bytes);
