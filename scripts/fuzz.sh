@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 targets_all=(xlsx_reader xlsx_parts xls_reader xls_biff header_walk writer_roundtrip xml_scanner
-             settings_ini)
+             settings_ini decryption)
 which=${1:-all}
 seconds=${2:-60}
 build=${FUZZ_BUILD_DIR:-build-fuzz}

@@ -15,6 +15,7 @@ packages=(
   libzip-dev
   libexpat1-dev
   zlib1g-dev
+  nettle-dev
   libcurl4-openssl-dev
   libgtest-dev
   libgmock-dev
@@ -23,8 +24,10 @@ packages=(
   python3-xlwt
   python3-xlrd
   python3-openpyxl
+  python3-msoffcrypto-tool
   python3-aiosmtpd
   gnumeric
+  libgsf-bin
   xdg-utils
   xvfb
   xauth

@@ -221,20 +221,16 @@ def password_xls(path):
 
 
 def encrypted_xlsx(path):
-    """A password-protected .xlsx: Excel stores it as a compound file whose stream
-    "EncryptedPackage" holds the encrypted ZIP package."""
-    payload = struct.pack("<Q", 8192) + bytes((i * 37) & 0xFF for i in range(8192))
-    buf = io.BytesIO()
-    xlwt.CompoundDoc.XlsDoc().save(buf, payload)
-    data = bytearray(buf.getvalue())
-    old = "Workbook".encode("utf-16-le")
-    at = data.find(old)
-    assert at >= 0
-    name = "EncryptedPackage".encode("utf-16-le")
-    data[at:at + 64] = (name + b"\0" * 64)[:64]
-    struct.pack_into("<H", data, at + 64, len(name) + 2)
-    with open(path, "wb") as f:
-        f.write(bytes(data))
+    """A password-protected .xlsx: Excel stores it as a compound file whose streams
+    "EncryptionInfo" and "EncryptedPackage" hold the agile encryption data and the
+    encrypted ZIP package; encrypted here with a password other than Excel's default."""
+    import os
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app",
+                                    "spreadsheet", "crypto"))
+    import make_encrypted_workbooks as encrypted
+    info, body = encrypted.agile_encrypt(encrypted.plain_xlsx_bytes(), encrypted.REAL_PASSWORD,
+                                         "SHA512", 256, spin=1000)
+    encrypted.write_package(path, "gsf", info, body)
 
 
 KINDS = {f.__name__.replace("_", "-"): f for f in (

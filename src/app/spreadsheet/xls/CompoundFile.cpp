@@ -50,17 +50,6 @@ GsfPtr<GsfInput> childByName(GsfInfile* root, const char* name)
     return nullptr;
 }
 
-bool hasChild(GsfInfile* root, const char* name)
-{
-    const int count = gsfLibrary().infileNumChildren(root);
-    for (int i = 0; i < count; ++i) {
-        const char* childName = gsfLibrary().infileNameByIndex(root, i);
-        if (childName && qstricmp(childName, name) == 0)
-            return true;
-    }
-    return false;
-}
-
 QByteArray readWhole(GsfInput* input, qsizetype fileSize)
 {
     const gsf_off_t size = gsfLibrary().inputSize(input);
@@ -123,10 +112,20 @@ WorkbookStream readWorkbookStream(const QByteArray& bytes)
         throwDamaged(
             QStringLiteral("the compound file cannot be opened: %1").arg(messageOf(error.get())));
 
-    if (hasChild(root.get(), "EncryptionInfo") || hasChild(root.get(), "EncryptedPackage"))
-        throwPasswordProtected();
-
     WorkbookStream result;
+    GsfPtr<GsfInput> info = childByName(root.get(), "EncryptionInfo");
+    GsfPtr<GsfInput> package = childByName(root.get(), "EncryptedPackage");
+    if (info || package) {
+        if (!info || !package)
+            throwDamaged(QStringLiteral("the encrypted workbook lacks its %1 stream")
+                             .arg(info ? QStringLiteral("EncryptedPackage")
+                                       : QStringLiteral("EncryptionInfo")));
+        result.isEncryptedPackage = true;
+        result.encryptionInfo = readWhole(info.get(), bytes.size());
+        result.data = readWhole(package.get(), bytes.size());
+        return result;
+    }
+
     GsfPtr<GsfInput> stream = childByName(root.get(), "Workbook");
     if (!stream) {
         stream = childByName(root.get(), "Book");

@@ -31,12 +31,16 @@ struct CompoundStream {
 struct WorkbookStream {
     QByteArray data;
     bool isWorkbook = true; // "Workbook" (BIFF8) rather than "Book" (BIFF5/7)
+    // An encrypted OOXML package instead: data holds its "EncryptedPackage" stream.
+    bool isEncryptedPackage = false;
+    QByteArray encryptionInfo; // its "EncryptionInfo" stream
 };
 
 // Opens the compound file held in bytes and reads its "Workbook" stream, or its "Book"
-// stream when there is no "Workbook" (names compared ignoring case). Throws
-// WorkbookFormatError when the container is damaged, when it is an encrypted package
-// (EncryptionInfo / EncryptedPackage streams), or when it holds no workbook stream.
+// stream when there is no "Workbook" (names compared ignoring case); for an encrypted
+// package, its EncryptionInfo and EncryptedPackage streams. Throws WorkbookFormatError when
+// the container is damaged, when an encrypted package lacks one of its two streams, or when
+// it holds no workbook stream.
 WorkbookStream readWorkbookStream(const QByteArray& bytes);
 
 // Writes a compound file holding the streams at exactly path, replacing what is there.

@@ -12,8 +12,8 @@ void throwDamaged(const QString& detail)
 void throwPasswordProtected()
 {
     throw WorkbookFormatError(
-        QStringLiteral("the workbook is password-protected (encrypted) and cannot be read; "
-                       "remove the password in Excel and save it again."));
+        QStringLiteral("the workbook is password-protected (encrypted): it needs a password to "
+                       "open, and cannot be read without it."));
 }
 
 void throwNotExcel()

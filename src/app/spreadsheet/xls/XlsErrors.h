@@ -9,7 +9,7 @@ namespace pelgro::biff {
 
 // "the file is damaged or truncated (<detail>)."
 [[noreturn]] void throwDamaged(const QString& detail);
-// The workbook is encrypted.
+// The workbook is encrypted with a password that must be given to open it.
 [[noreturn]] void throwPasswordProtected();
 // A compound file that holds no workbook stream (a Word document, say).
 [[noreturn]] void throwNotExcel();
