@@ -13,6 +13,7 @@
 #include "app/services/basFuncs.h"
 #include "app/settings/basSettings.h"
 #include "CliPrompts.h"
+#include "engine/OutputWorkbookPath.h"
 #include "structure/ColumnLists.h"
 #include "support/AppError.h"
 #include "support/PathLookup.h"
@@ -231,7 +232,12 @@ bool validateColumnLists()
 
 bool validateOutputFile(bool replaceWithoutAsking)
 {
-    const QString output = basSettings::GetOutputFilePath();
+    const QString configured = basSettings::GetOutputFilePath();
+    if (const QString refusal = outputFormatRefusal(configured); !refusal.isEmpty()) {
+        CliPrompts::printMessage(refusal);
+        return false;
+    }
+    const QString output = outputWorkbookPath(configured);
     if (!basFuncs::CanWriteFile(output)) {
         CliPrompts::printMessage(QStringLiteral("Please specify a valid filename for the output file. \r\n"
                                                 "(File could be in use)."));
