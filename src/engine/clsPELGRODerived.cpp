@@ -36,7 +36,7 @@ std::int16_t fileNameNumber(const QString& part)
 
 // What is wrong with the day number part of a file name, in words a user can act on; the
 // number's standard description ("Type mismatch", "Overflow") names neither.
-QString DayNumberCause(int number, const QString& part, const QString& fileName)
+QString dayNumberCause(int number, const QString& part, const QString& fileName)
 {
     const QString where =
         QStringLiteral("The day number is the second-to-last part of the file name, between "
@@ -126,7 +126,7 @@ std::int16_t clsPELGRO::Impl::GetDayNum()
         sourceDayNum = fileNameNumber(part);
     } catch (const AppError& e) {
         throw AppError(e.number(), QStringLiteral("clsPELGRO"),
-                       DayNumberCause(e.number(), part, mwbSource->name()));
+                       dayNumberCause(e.number(), part, mwbSource->name()));
     }
     return *sourceDayNum;
 }
