@@ -11,6 +11,7 @@
 #include "app/settings/basSettings.h"
 #include "CliPrompts.h"
 #include "CliSelection.h"
+#include "engine/OutputWorkbookPath.h"
 #include "engine/RunEvents.h"
 #include "engine/clsPELGRO.h"
 #include "ProgressLine.h"
@@ -81,7 +82,7 @@ int runCommand(const CliOptions& options)
         engine.ProcessFolders(selection->folder, selection->files);
         ProgressLine::instance().clear();
         CliPrompts::printMessage(QStringLiteral("Process finished!"));
-        printOut(basSettings::GetOutputFilePath());
+        printOut(configuredOutputWorkbookPath());
         return 0;
     } catch (const AppError& e) {
         ProgressLine::instance().clear();

@@ -14,6 +14,7 @@
 #include "app/settings/basSettings.h"
 #include "app/spreadsheet/OutputTarget.h"
 #include "CliPrompts.h"
+#include "engine/OutputWorkbookPath.h"
 #include "structure/ColumnLists.h"
 #include "support/AppError.h"
 #include "support/PathLookup.h"
@@ -232,7 +233,12 @@ bool validateColumnLists()
 
 bool validateOutputFile(bool replaceWithoutAsking)
 {
-    const QString output = basSettings::GetOutputFilePath();
+    const QString configured = basSettings::GetOutputFilePath();
+    if (const QString refusal = outputFormatRefusal(configured); !refusal.isEmpty()) {
+        CliPrompts::printMessage(refusal);
+        return false;
+    }
+    const QString output = outputWorkbookPath(configured);
     if (!basFuncs::CanWriteFile(output)) {
         CliPrompts::printMessage(QStringLiteral("Please specify a valid filename for the output file. \r\n"
                                                 "(File could be in use)."));

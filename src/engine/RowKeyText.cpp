@@ -11,8 +11,8 @@ namespace {
 
 constexpr char16_t kValueEnd = u';';
 
-// Copies text to out, folding its case when fold; false when it holds the value end, or
-// when it is to be folded and holds anything but plain ASCII.
+// Copies text to out, folding its case when fold; false when it holds the value end or the
+// mark, or when it is to be folded and holds anything but plain ASCII.
 bool copyPlainValue(const QString& text, bool fold, char16_t*& out)
 {
     const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
@@ -23,7 +23,7 @@ bool copyPlainValue(const QString& text, bool fold, char16_t*& out)
     for (qsizetype i = 0; i < length; ++i) {
         const char16_t c = in[i];
         wide |= c;
-        end |= c == kValueEnd;
+        end |= (c == kValueEnd) | (c == kCompareKeyMark);
         const bool upper = fold && static_cast<unsigned>(c - u'A') < 26u;
         to[i] = static_cast<char16_t>(c + (upper ? 32 : 0));
     }
@@ -57,7 +57,7 @@ void appendCompareKey(QString& key, const Worksheet& sheet, std::int32_t row,
     // Each value is asked for once and in order: a derived one may stop the run.
     QStringList values;
     values.reserve(names.size());
-    bool holdsEnd = false;
+    bool marked = false;
     for (qsizetype k = 0; k < names.size(); ++k) {
         const std::int16_t position = positions[static_cast<size_t>(k)];
         QString value;
@@ -65,15 +65,22 @@ void appendCompareKey(QString& key, const Worksheet& sheet, std::int32_t row,
             sheet.cell(row, position).appendText(value);
         else
             value = (*derived)(names[k], position);
-        holdsEnd = holdsEnd || value.contains(kValueEnd);
+        marked = marked || value.contains(kValueEnd) || value.contains(kCompareKeyMark);
         values.push_back(std::move(value));
     }
-    if (holdsEnd)
-        key.append(QChar(kCompareKeyMark));
-    for (qsizetype k = 0; k < values.size(); ++k) {
-        if (holdsEnd)
-            key.append(names[k]).append(QLatin1Char('='));
-        key.append(values[k]).append(QChar(kValueEnd));
+    if (!marked) {
+        for (const QString& value : values)
+            key.append(value).append(QChar(kValueEnd));
+        return;
+    }
+    key.append(QChar(kCompareKeyMark));
+    for (const QString& value : values) {
+        for (const QChar c : value) {
+            if (c == kValueEnd || c == kCompareKeyMark)
+                key.append(QChar(kCompareKeyMark));
+            key.append(c);
+        }
+        key.append(QChar(kValueEnd));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "app/spreadsheet/Workbook.h"
 #include "app/spreadsheet/WorkbookHelpers.h"
 #include "clsPELGROImpl.h"
+#include "OutputWorkbookPath.h"
 #include "RunEvents.h"
 #include "RowKeyStage.h"
 #include "WorkbookReadAhead.h"
@@ -77,6 +78,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         mbRunning = true;
         msFolder = folder;
         mvFiles = files;
+        RefuseOutputFormat();
         mxlApp = std::make_unique<SpreadsheetApp>();
         CheckStructure();
         mlNextRow = 2;
@@ -88,7 +90,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
             mwbOutput->deleteWorksheet(1);
         mwsOutput = &mwbOutput->worksheet(1);
         mwsOutput->setName(basGlobals::GetFileSys().GetFileTitle(msFolder, false));
-        outputLimits = savedSheetLimits(basSettings::GetOutputFilePath());
+        outputLimits = savedSheetLimits(configuredOutputWorkbookPath());
         WriteOutputHeader();
         if (!basSettings::IsFolderMode()) {
             miFolders = 1;
@@ -237,9 +239,18 @@ void clsPELGRO::Impl::StopReadAhead()
     readAhead.reset();
 }
 
+void clsPELGRO::Impl::RefuseOutputFormat()
+{
+    const QString refusal = outputFormatRefusal(basSettings::GetOutputFilePath());
+    if (refusal.isEmpty())
+        return;
+    basGeneral::ShowMessageBox(refusal, {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+    raiseCancelled();
+}
+
 void clsPELGRO::Impl::RefuseOutputAmongInputs(const std::vector<QStringList>& lists)
 {
-    const QString output = basSettings::GetOutputFilePath();
+    const QString output = configuredOutputWorkbookPath();
     const FileIdentity outputFile(output);
     if (!outputFile.exists())
         return;
@@ -260,7 +271,7 @@ void clsPELGRO::Impl::RefuseOutputAmongInputs(const std::vector<QStringList>& li
 void clsPELGRO::Impl::SaveOutput()
 {
     // The save may use as many processors as the reading did.
-    mwbOutput->saveAs(basSettings::GetOutputFilePath(), std::max(1, readAheadJobs));
+    mwbOutput->saveAs(configuredOutputWorkbookPath(), std::max(1, readAheadJobs));
     mxlApp->close(mwbOutput);
     mwsOutput = nullptr;
     mwbOutput = nullptr;

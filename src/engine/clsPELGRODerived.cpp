@@ -34,6 +34,24 @@ std::int16_t fileNameNumber(const QString& part)
     return toInt16(Value(part));
 }
 
+// What is wrong with the day number part of a file name, in words a user can act on; the
+// number's standard description ("Type mismatch", "Overflow") names neither.
+QString dayNumberCause(int number, const QString& part, const QString& fileName)
+{
+    const QString where =
+        QStringLiteral("The day number is the second-to-last part of the file name, between "
+                       "hyphens: in \"%1\" ")
+            .arg(fileName);
+    if (number == ErrorNumber::Overflow)
+        return where + QStringLiteral("it is %1, but a day number may be at most 32767.")
+                           .arg(trimSpaces(part));
+    const QString what = trimSpaces(part).isEmpty()
+                             ? QStringLiteral("that part is empty")
+                             : QStringLiteral("that is \"%1\", which is not a number").arg(part);
+    return where + what +
+           QStringLiteral(". Please name the files \"<XXX>-<X>-<REPLICATION-NUM>.xls\".");
+}
+
 } // namespace
 
 // A workbook read ahead comes with these positions, found by the worker with the same
@@ -103,7 +121,13 @@ std::int16_t clsPELGRO::Impl::GetDayNum()
     if (parts.size() < 2)
         throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("clsPELGRO"),
                        QStringLiteral("The file name \"%1\" holds no day number.").arg(mwbSource->name()));
-    sourceDayNum = fileNameNumber(parts[parts.size() - 2]);
+    const QString& part = parts[parts.size() - 2];
+    try {
+        sourceDayNum = fileNameNumber(part);
+    } catch (const AppError& e) {
+        throw AppError(e.number(), QStringLiteral("clsPELGRO"),
+                       dayNumberCause(e.number(), part, mwbSource->name()));
+    }
     return *sourceDayNum;
 }
 

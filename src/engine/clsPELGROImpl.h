@@ -42,6 +42,10 @@ struct clsPELGRO::Impl {
     void CheckStructure();
     void ProcessFileList(const QStringList& files);
     void SaveOutput();
+    // Error 17, after telling the user, when the output file's name is not that of a format
+    // the run writes (outputFormatRefusal): a workbook would be saved under a name that says
+    // otherwise. Checked before anything is read.
+    void RefuseOutputFormat();
     // Error 17, after telling the user, when the output file is one of the run's workbooks:
     // saving would destroy it.
     void RefuseOutputAmongInputs(const std::vector<QStringList>& lists);

@@ -133,12 +133,12 @@ void clsStructure::ReadSampleFile(const QString& path)
 
 void clsStructure::RefreshAvailableCols(const Workbook& workbook)
 {
-    ReadAvailableColumns(workbook);
+    ReadAvailableColumns(workbook, false);
 }
 
 void clsStructure::ReadHeader(const Workbook& workbook)
 {
-    ReadAvailableColumns(workbook);
+    ReadAvailableColumns(workbook, true);
     output_.removeAll();
     keys_.removeAll();
     OutputColsArray();
@@ -146,10 +146,12 @@ void clsStructure::ReadHeader(const Workbook& workbook)
     DataColumn();
 }
 
-void clsStructure::ReadAvailableColumns(const Workbook& workbook)
+void clsStructure::ReadAvailableColumns(const Workbook& workbook, bool sample)
 {
     available_.removeAll();
     const std::int32_t headerRow = basFuncs::GetHeaderRow(workbook);
+    if (headerRow < 1)
+        RaiseNoHeaderRow(workbook, sample);
     available_.add(QStringLiteral("Filename"), -1);
     available_.add(QStringLiteral("Date"), -1);
     available_.add(QStringLiteral("day_num"), -1);
@@ -164,6 +166,23 @@ void clsStructure::ReadAvailableColumns(const Workbook& workbook)
             RaiseRepeatedHeader(workbook, headerRow, column, folded);
         available_.addFolded(name, std::move(folded), static_cast<std::int16_t>(column));
     }
+}
+
+// Reading row 0 would fail with a text about cell coordinates, which says nothing of the
+// workbook.
+void clsStructure::RaiseNoHeaderRow(const Workbook& workbook, bool sample)
+{
+    const Worksheet& sheet = basFuncs::GetDataSheet(workbook);
+    const QString what = sample ? QStringLiteral("the sample") : QStringLiteral("the workbook");
+    const QString file = displayFilePath(workbook.fullName());
+    if (sheet.lastUsedRow() == 1 && sheet.lastUsedColumn() <= 1 && sheet.cell(1, 1).isEmpty())
+        throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsStructure"),
+                       QStringLiteral("The \"%1\" sheet of %2 %3 is empty: it has no header row.")
+                           .arg(sheet.name(), what, file));
+    throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsStructure"),
+                   QStringLiteral("The \"%1\" sheet of %2 %3 has no header row: no cell of "
+                                  "column A above the data holds text, such as a column name.")
+                       .arg(sheet.name(), what, file));
 }
 
 // The map would refuse the name with its generic text, which names neither the column nor

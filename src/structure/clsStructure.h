@@ -50,7 +50,10 @@ public:
 private:
     void ReadSampleFile(const QString& path);
     void ReadHeader(const Workbook& workbook);
-    void ReadAvailableColumns(const Workbook& workbook);
+    // sample: the workbook is the sample, which a message about it names as such.
+    void ReadAvailableColumns(const Workbook& workbook, bool sample);
+    // Error 1004 for a "data" sheet without a header row, naming the workbook.
+    [[noreturn]] static void RaiseNoHeaderRow(const Workbook& workbook, bool sample);
     // Error 457 for a header name the available columns hold already (folded as they compare
     // names), naming both places.
     [[noreturn]] void RaiseRepeatedHeader(const Workbook& workbook, std::int32_t headerRow,

@@ -21,6 +21,7 @@
 #include "app/settings/basSettings.h"
 #include "app/spreadsheet/OutputTarget.h"
 #include "clsControls.h"
+#include "engine/OutputWorkbookPath.h"
 #include "engine/clsPELGRO.h"
 #include "frmTrap.h"
 #include "support/AppError.h"
@@ -99,12 +100,16 @@ void frmMain::MainRun()
         moPELGRO.reset();
         SetHourglass(false);
         prg->setValue(prg->maximum());
+        // The name given may lack the extension the run added: the status line says what
+        // was written while the run's end is shown.
+        const QString output = configuredOutputWorkbookPath();
+        lblMessages->setText(QStringLiteral("Output written to ") + output);
         basGeneral::ShowMessageBox(QStringLiteral("Process finished!"), {QStringLiteral("OK")},
                                    basGlobals::kAppTitle, 13, 0, 1);
         LeaveRunState();
         lblMessages->setText(QStringLiteral("Ready"));
         if (basSettings::GetLaunchOutputFile() == 1)
-            documentOpener_(basSettings::GetOutputFilePath());
+            documentOpener_(output);
     } catch (...) {
         // A validation or a run that has told the user (17) is not reported again.
         RunTrapped(QStringLiteral("Form1.MainRun"), [] { throw; });
@@ -131,7 +136,13 @@ void frmMain::ValidateSelection()
 
 void frmMain::ValidateOutputFile()
 {
-    const QString output = basSettings::GetOutputFilePath();
+    const QString configured = basSettings::GetOutputFilePath();
+    if (const QString refusal = outputFormatRefusal(configured); !refusal.isEmpty()) {
+        SetHourglass(false);
+        Notice(refusal);
+        raiseCancelled();
+    }
+    const QString output = outputWorkbookPath(configured);
     if (!basFuncs::CanWriteFile(output)) {
         SetHourglass(false);
         Notice(QStringLiteral("Please specify a valid filename for the output file. \r\n"

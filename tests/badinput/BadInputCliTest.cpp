@@ -431,4 +431,70 @@ TEST_F(BadInputCli, AnErrorValueInA1StopsTheRunWhenDateIsUsed)
     EXPECT_TRUE(outputUnchanged());
 }
 
+// Under the message of an unexpected error the cause says what to mend: the part of the
+// file name that is no day number, the day number and its limit, the workbook whose "data"
+// sheet has no header row (the sample's, or a later workbook's).
+TEST_F(BadInputCli, ACauseSaysWhatToMend)
+{
+    const SheetSpec noHeader{QStringLiteral("data"), {{1, 2, 0.5}, {2, 3, 0.25}}};
+    const SheetSpec empty{QStringLiteral("data"), {}};
+    const QString notANumber = QStringLiteral(
+        "The day number is the second-to-last part of the file name, between hyphens: in \"%1\" "
+        "that is \"%2\", which is not a number. Please name the files "
+        "\"<XXX>-<X>-<REPLICATION-NUM>.xls\".");
+    struct Case {
+        const char* name;
+        const char* file; // in screen/run1, read after good() or, as the sample, before it
+        SheetSpec sheet;
+        bool sample;
+        bool dayNumUsed; // "day_num" an output column
+        QString cause;
+    };
+    const Case cases[] = {
+        {"day number not a number", "ABC-2.xls", plateData(5, 4), false, true,
+         notANumber.arg(QStringLiteral("ABC-2.xls"), QStringLiteral("ABC"))},
+        {"day number of letters and digits", "ABC-d3-2.xls", plateData(5, 4), false, true,
+         notANumber.arg(QStringLiteral("ABC-d3-2.xls"), QStringLiteral("d3"))},
+        {"day number empty", "ABC--2.xls", plateData(5, 4), false, true,
+         QStringLiteral("The day number is the second-to-last part of the file name, between "
+                        "hyphens: in \"ABC--2.xls\" that part is empty. Please name the files "
+                        "\"<XXX>-<X>-<REPLICATION-NUM>.xls\".")},
+        {"day number too large", "SCR-40000-1.xls", plateData(5, 4), false, true,
+         QStringLiteral("The day number is the second-to-last part of the file name, between "
+                        "hyphens: in \"SCR-40000-1.xls\" it is 40000, but a day number may be at "
+                        "most 32767.")},
+        {"sample without a header row", "ABC-1-2.xls", noHeader, true, false,
+         QStringLiteral("The \"data\" sheet of the sample %1 has no header row: no cell of "
+                        "column A above the data holds text, such as a column name.")},
+        {"sample with an empty data sheet", "ABC-1-2.xls", empty, true, false,
+         QStringLiteral("The \"data\" sheet of the sample %1 is empty: it has no header row.")},
+        {"later workbook without a header row", "ABC-1-2.xls", noHeader, false, false,
+         QStringLiteral("The \"data\" sheet of the workbook %1 has no header row: no cell of "
+                        "column A above the data holds text, such as a column name.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path(QStringLiteral("screen"))).removeRecursively();
+        const QString file = path(QStringLiteral("screen/run1/") + QString::fromUtf8(c.file));
+        writeWorkbooks({{good(), {plateData(1, 4)}}, {file, {c.sheet}}});
+        writeExistingOutput();
+        QStringList args = runArguments(
+            {QStringLiteral("--files"), c.sample ? file : good(), c.sample ? good() : file});
+        if (c.dayNumUsed)
+            args[args.indexOf(QStringLiteral("Well"),
+                              args.indexOf(QStringLiteral("--output-column")))] =
+                QStringLiteral("day_num");
+
+        const CliResult result = run(args);
+
+        ASSERT_TRUE(endedWith(result, 1));
+        const QString message = c.sample ? kSampleProblem : kFileError + displayedFile(file);
+        const QString cause =
+            c.cause.contains(QLatin1String("%1")) ? c.cause.arg(displayedFile(file)) : c.cause;
+        EXPECT_TRUE(hasLines(result.err, {message, QStringLiteral("Cause: ") + cause}))
+            << result.err.toStdString();
+        EXPECT_TRUE(outputUnchanged());
+    }
+}
+
 } // namespace pelgro::testing

@@ -547,3 +547,59 @@ TEST_F(Cli, TheBundledExampleScreenConsolidates)
     EXPECT_EQ(grid[1][0], QStringLiteral("101"));
     EXPECT_EQ(grid.back()[0], QStringLiteral("302"));
 }
+
+// The output is written only as a workbook of the format its name says: .xls or .xlsx in any
+// case, and .xls for a name without an extension, whose full path the last line gives. Any
+// other name is refused, naming it and the formats, before a workbook is read.
+TEST_F(Cli, AnOutputIsWrittenOnlyInTheFormatItsNameSays)
+{
+    writeScreen();
+    struct Case {
+        const char* output;
+        const char* written; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"out/all.csv", nullptr},         {"out/all.txt", nullptr},
+        {"out/all.parquet", nullptr},     {"out/all.xls.bak", nullptr},
+        {"out/all", "out/all.xls"},       {"out/All.XLS", "out/All.XLS"},
+        {"out/all.Xlsx", "out/all.Xlsx"},
+    };
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const QString output = path(QString::fromUtf8(c.output));
+        const CliResult r =
+            run(QStringList{QStringLiteral("run"), QStringLiteral("--folder"),
+                            path(QStringLiteral("screen")), QStringLiteral("--output"), output} +
+                structure());
+        if (!c.written) {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err, QStringLiteral("The output file \"%1\" cannot be written: PELGRO "
+                                            "writes its output only as an .xls (Excel 97-2003) "
+                                            "or .xlsx (Excel) workbook, told by the extension of "
+                                            "the file name.\n\nPlease give the output file the "
+                                            "extension .xls or .xlsx.\n")
+                                 .arg(output));
+            EXPECT_TRUE(r.out.isEmpty());
+            EXPECT_FALSE(QFile::exists(output));
+            continue;
+        }
+        const QString written = path(QString::fromUtf8(c.written));
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("Process finished!\n"));
+        EXPECT_EQ(r.out, written + QLatin1Char('\n'));
+        const std::vector<std::vector<QString>> sheet = readSheetTexts(written);
+        ASSERT_EQ(sheet.size(), 3u);
+        EXPECT_EQ(sheet[1][0], QStringLiteral("A01"));
+        const QByteArray start = [&] {
+            QFile file(written);
+            return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+        }();
+        // A compound document (.xls) or a ZIP package (.xlsx), as the name says.
+        EXPECT_EQ(start, written.endsWith(QLatin1String("x"), Qt::CaseInsensitive)
+                             ? QByteArray("PK\x03\x04")
+                             : QByteArray("\xD0\xCF\x11\xE0"));
+        ASSERT_TRUE(QFile::remove(written));
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out/all"))));
+}

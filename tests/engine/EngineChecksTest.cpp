@@ -352,6 +352,58 @@ TEST_F(EngineChecks, AnOutputThatIsOneOfTheWorkbooksIsRefusedBeforeAnythingIsRea
     }
 }
 
+// A workbook saved under a name that says another format (or none a workbook has) would be
+// taken for what its name says: the engine refuses such a name before it reads anything,
+// whoever started it. A name without an extension is saved as .xls, beside what it names.
+TEST_F(EngineChecks, AnOutputNamedAsAnotherFormatIsRefusedBeforeAnythingIsRead)
+{
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    for (const char* name : {"out.csv", "out.txt", "out.parquet", "out.xlsb", "out."}) {
+        SCOPED_TRACE(name);
+        prompts->shown.clear();
+        events.messages.clear();
+        const QString output = path(QString::fromUtf8(name));
+        writeBytes(output, "previous output");
+        basSettings::SetOutputFilePath(output);
+        EXPECT_FALSE(runFiles({QStringLiteral("screen/a-1-1.xls")}));
+        ASSERT_EQ(prompts->shown.size(), 1u);
+        EXPECT_EQ(prompts->shown[0].prompt,
+                  QStringLiteral("The output file \"") + output +
+                      QStringLiteral("\" cannot be written: PELGRO writes its output only as an "
+                                     ".xls (Excel 97-2003) or .xlsx (Excel) workbook, told by the "
+                                     "extension of the file name.\r\n\r\nPlease give the output "
+                                     "file the extension .xls or .xlsx."));
+        EXPECT_EQ(prompts->shown[0].icon, 8);
+        EXPECT_TRUE(events.messages.isEmpty());
+        EXPECT_EQ(fileBytes(output), QByteArray("previous output"));
+    }
+    const QString bare = path(QStringLiteral("out"));
+    writeBytes(bare, "not the output");
+    basSettings::SetOutputFilePath(bare);
+    prompts->shown.clear();
+    ASSERT_TRUE(runFiles({QStringLiteral("screen/a-1-1.xls")}));
+    EXPECT_TRUE(prompts->shown.empty());
+    EXPECT_EQ(fileBytes(bare), QByteArray("not the output"));
+    EXPECT_TRUE(fileBytes(bare + QStringLiteral(".xls")).startsWith("\xD0\xCF\x11\xE0"));
+    EXPECT_EQ(readSheetTexts(bare + QStringLiteral(".xls")).size(), 2u);
+}
+
+// The key shown in a message is the key text as joined, values holding ";" or "=" and all.
+TEST_F(EngineChecks, AKeyIsShownAsItsJoinedTextWhateverItsValuesHold)
+{
+    writeWorkbook(QStringLiteral("screen/d-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("x;Well=y"), QStringLiteral("c"), 1},
+                               {1, QStringLiteral("X;well=Y"), QStringLiteral("c"), 2}})});
+    EXPECT_FALSE(runFiles({QStringLiteral("screen/d-1-1.xls")}));
+    ASSERT_EQ(prompts->shown.size(), 1u);
+    EXPECT_EQ(prompts->shown[0].prompt,
+              QStringLiteral("Duplicate key in file \r\n'") +
+                  shortFolder(root, QStringLiteral("screen")) +
+                  QStringLiteral("d-1-1.xls'\r\n\r\nKey name:   Plate=1;Well=X;well=Y;"));
+    expectOutputUntouched();
+}
+
 // The six id headers end every output: when the sheet of the output's format has no room for
 // all of them, the run fails before the save and names the limit, rather than drop some.
 TEST_F(EngineChecks, IdHeadersThatDoNotFitTheSheetFailTheRunBeforeTheSave)

@@ -161,6 +161,50 @@ TEST_F(EngineTest, KeysIgnoreCaseButKeepTrailingSpaces)
     EXPECT_EQ(output(), expected);
 }
 
+// Key values holding ";" or "=" can make two different samples read as one key text; they
+// keep rows of their own, also when read ahead and filed ahead (12 jobs), and only samples
+// whose key columns hold the same values (case ignored) share a row.
+TEST_F(EngineTest, KeysAreComparedByTheirValuesNotByTheirText)
+{
+    struct Case {
+        const char* name;
+        std::vector<Row> second; // rows of replicate 2, keyed by a and b
+        Grid expected;
+    };
+    const QStringList head = {QStringLiteral("Plate"), QStringLiteral("a"), QStringLiteral("b"),
+                              QStringLiteral("Delta OD")};
+    const Row first = {1, QStringLiteral("x;b=y"), QJsonValue(), 1};
+    const Case cases[] = {
+        {"one key text, two samples",
+         {{1, QStringLiteral("x"), QStringLiteral("y;b="), 2}},
+         {header({"a", "b", "A", "B"}), cells({"x;b=y", "", "1"}), cells({"x", "y;b=", "", "2"})}},
+        {"the same values in other cases",
+         {{1, QStringLiteral("X;B=Y"), QJsonValue(), 2}},
+         {header({"a", "b", "A", "B"}), cells({"x;b=y", "", "1", "2"})}},
+        {"one key text twice in one workbook",
+         {{1, QStringLiteral("x;b=y"), QJsonValue(), 2},
+          {1, QStringLiteral("x"), QStringLiteral("y;b="), 3}},
+         {header({"a", "b", "A", "B"}), cells({"x;b=y", "", "1", "2"}),
+          cells({"x", "y;b=", "", "3"})}},
+    };
+    setFilesMode();
+    setStructure({QStringLiteral("a"), QStringLiteral("b")},
+                 {QStringLiteral("a"), QStringLiteral("b")});
+    const QStringList files = {QStringLiteral("screen/s-1-1.xls"),
+                               QStringLiteral("screen/s-1-2.xls")};
+    for (const Case& c : cases) {
+        writeWorkbook(files[0], {dataSheet(head, {first})});
+        writeWorkbook(files[1], {dataSheet(head, c.second)});
+        for (int readAhead : {0, 4, 12}) {
+            SCOPED_TRACE(std::string(c.name) + ", jobs " + std::to_string(readAhead));
+            jobs = readAhead;
+            ASSERT_TRUE(runFiles(files));
+            EXPECT_TRUE(prompts->shown.empty());
+            EXPECT_EQ(output(), c.expected);
+        }
+    }
+}
+
 TEST_F(EngineTest, AnEmptyDataCellIsFilledByALaterFile)
 {
     setFilesMode();

@@ -64,8 +64,7 @@ TEST(RowKeyText, ThePlainFormGivesTheGeneralFormsKey)
             if (const char16_t* end = writePlainCompareKey(quick, sheet, row, kPositions,
                                                            compare == KeyCompare::Text)) {
                 ++plain;
-                EXPECT_EQ(QStringLiteral("before;")
-                              + QStringView(quick, end - quick).toString(),
+                EXPECT_EQ(QStringLiteral("before;") + QStringView(quick, end - quick).toString(),
                           expected)
                     << row;
             }
@@ -74,20 +73,27 @@ TEST(RowKeyText, ThePlainFormGivesTheGeneralFormsKey)
     }
 }
 
-// Rows meet in a run exactly when their key texts are equal, case folded or not, even where
-// values holding ";" or "=" make two different pairs of values read as one key text.
-TEST(RowKeyText, CompareKeysAreEqualExactlyWhenKeyTextsAre)
+// Rows meet in a run exactly when each of their key columns holds the same text, case folded
+// or not, even where values holding ";", "=" or the compare key's own mark make two different
+// pairs of values read as one key text.
+TEST(RowKeyText, CompareKeysAreEqualExactlyWhenEveryValueIs)
 {
     const std::vector<std::pair<Value, Value>> pairs = {
         {Value(QStringLiteral("x;Well=y")), Value(QStringLiteral("z"))},
         {Value(QStringLiteral("x")), Value(QStringLiteral("y;Well=z"))},
         {Value(QStringLiteral("X")), Value(QStringLiteral("Y;well=Z"))},
         {Value(QStringLiteral("x;")), Value(QStringLiteral("y;Well=z"))},
+        {Value(QStringLiteral("x;Well=y")), Value()},
+        {Value(QStringLiteral("x")), Value(QStringLiteral("y;Well="))},
         {Value(QStringLiteral("x")), Value(QStringLiteral("y"))},
         {Value(QStringLiteral("x;y")), Value()},
         {Value(QStringLiteral("x")), Value(QStringLiteral("y;"))},
         {Value(QStringLiteral("x=")), Value(QStringLiteral("y"))},
         {Value(QStringLiteral("\x01x")), Value(QStringLiteral("y"))},
+        {Value(QStringLiteral("\x01;")), Value(QString())},
+        {Value(QStringLiteral(";")), Value(QStringLiteral("\x01"))},
+        {Value(QStringLiteral("\x01")), Value(QStringLiteral(";"))},
+        {Value(QStringLiteral(";\x01")), Value(QString())},
         {Value(QStringLiteral("Ärger")), Value(12.0)},
         {Value(QStringLiteral("äRGER")), Value(QStringLiteral("12"))},
         {Value(), Value()},
@@ -99,23 +105,29 @@ TEST(RowKeyText, CompareKeysAreEqualExactlyWhenKeyTextsAre)
     const int count = static_cast<int>(pairs.size());
     for (const KeyCompare compare : {KeyCompare::Text, KeyCompare::Binary}) {
         std::vector<QString> texts;
+        std::vector<std::pair<QString, QString>> values;
         std::vector<QString> keys;
         for (int row = 1; row <= count; ++row) {
             QString text;
             appendRowKey(text, sheet, row, kNames, kPositions, nullptr);
             texts.push_back(foldKey(compare, text));
+            values.emplace_back(foldKey(compare, sheet.cell(row, 1).toText()),
+                                foldKey(compare, sheet.cell(row, 2).toText()));
             QString key;
             appendCompareKey(key, sheet, row, kNames, kPositions, nullptr);
             keys.push_back(foldKey(compare, key));
         }
         int meetings = 0;
-        for (size_t a = 0; a < texts.size(); ++a) {
-            for (size_t b = a + 1; b < texts.size(); ++b) {
-                meetings += texts[a] == texts[b];
-                EXPECT_EQ(keys[a] == keys[b], texts[a] == texts[b])
+        int textsAlike = 0;
+        for (size_t a = 0; a < keys.size(); ++a) {
+            for (size_t b = a + 1; b < keys.size(); ++b) {
+                meetings += values[a] == values[b];
+                textsAlike += texts[a] == texts[b];
+                EXPECT_EQ(keys[a] == keys[b], values[a] == values[b])
                     << texts[a].toStdString() << " / " << texts[b].toStdString();
             }
         }
-        EXPECT_EQ(meetings, compare == KeyCompare::Text ? 6 : 2);
+        EXPECT_EQ(meetings, compare == KeyCompare::Text ? 4 : 1);
+        EXPECT_EQ(textsAlike, compare == KeyCompare::Text ? 7 : 3);
     }
 }

@@ -138,6 +138,30 @@ TEST_F(frmMainRunTest, FolderRunEndsInProcessFinishedWithTheOutputOnDisk)
     ExpectNoUnexpectedBoxes();
 }
 
+// An output named without an extension is written, and opened, as the .xls beside it; the
+// status line names it while the run's end is shown.
+TEST_F(frmMainRunTest, AnOutputWithoutAnExtensionIsWrittenAsXls)
+{
+    WriteScreen();
+    SetOutputFilePath(Scratch(QStringLiteral("out/all")));
+    SetLastPath(Scratch(QStringLiteral("screen")));
+    Start();
+    QString status;
+    answerer.handle([&](QDialog* box) {
+        status = Child<QLabel>("lblMessages")->text();
+        MessageBoxAnswerer::click(box, QStringLiteral("OK"));
+    });
+    Click("cmdProcess");
+
+    EXPECT_EQ(Seen(), QStringList{QStringLiteral("Process finished!")});
+    const QString written = Scratch(QStringLiteral("out/all.xls"));
+    EXPECT_EQ(status, QStringLiteral("Output written to ") + written);
+    EXPECT_FALSE(QFileInfo::exists(Scratch(QStringLiteral("out/all"))));
+    EXPECT_EQ(testing::readSheetTexts(written).size(), 5u);
+    EXPECT_EQ(opened, QStringList{written});
+    ExpectIdle();
+    ExpectNoUnexpectedBoxes();
+}
 TEST_F(frmMainRunTest, FilesRunTakesTheSelectedFilesOnly)
 {
     WriteScreen();

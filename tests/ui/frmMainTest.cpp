@@ -152,6 +152,16 @@ TEST_F(frmMainTest, OutputFileChecksStopTheRunBeforeTheEngine)
         {"existing file, cancelled", all, 0, QStringLiteral("Cancel"),
          QStringLiteral("The file \"") + basFuncs::ShortenFilePath(all) +
              QStringLiteral("\" exists. Would you like to replace it with a new output file?")},
+        {"no extension, its .xls exists", Scratch(QStringLiteral("out/all")), 0,
+         QStringLiteral("Cancel"),
+         QStringLiteral("The file \"") + basFuncs::ShortenFilePath(all) +
+             QStringLiteral("\" exists. Would you like to replace it with a new output file?")},
+        {"named as another format", Scratch(QStringLiteral("out/all.csv")), 1, QStringLiteral("OK"),
+         QStringLiteral("The output file \"") + Scratch(QStringLiteral("out/all.csv")) +
+             QStringLiteral("\" cannot be written: PELGRO writes its output only as an .xls "
+                            "(Excel 97-2003) or .xlsx (Excel) workbook, told by the extension of "
+                            "the file name.\r\n\r\nPlease give the output file the extension "
+                            ".xls or .xlsx.")},
     };
     Start();
     for (const Case& c : cases) {
