@@ -15,8 +15,8 @@ namespace pelgro::testing {
 
 namespace {
 
-const QString kFileError = QStringLiteral("An error occurred while processing the file ");
-const QString kFileEvent = QStringLiteral("Error while processing file ");
+const QString kFileError = QStringLiteral("pelgro-cli: An error occurred while processing the file ");
+const QString kFileEvent = QStringLiteral("pelgro-cli: Error while processing file ");
 
 // The line of the log (or of the output) that names the file also gives the cause.
 ::testing::AssertionResult logNames(const QString& log, const QString& entry, const QString& cause)
@@ -186,7 +186,7 @@ TEST_F(BadInputCli, AScreenFolderThatCannotBeListedSaysWhy)
     ASSERT_TRUE(endedWith(result, 1));
     EXPECT_TRUE(hasLines(
         result.err,
-        {QStringLiteral("The folder \"%1\" cannot be read.").arg(screen),
+        {QStringLiteral("pelgro-cli: The folder \"%1\" cannot be read.").arg(screen),
          QStringLiteral("Cause: Cannot read the folder \"%1\": permission denied.").arg(screen)}));
     EXPECT_TRUE(outputUnchanged());
 }
@@ -213,7 +213,7 @@ TEST_F(BadInputCli, AnOutputFolderThatCannotBeWrittenFailsTheRunAndLeavesTheOutp
         // appending); the save, which writes beside the file and renames, then fails.
         EXPECT_TRUE(
             hasLines(result.err,
-                     {QStringLiteral("An error occurred in procedure \"frmMain.ProcessFolders\"."),
+                     {QStringLiteral("pelgro-cli: An error occurred in procedure \"frmMain.ProcessFolders\"."),
                       QString(), QStringLiteral("The Error has been written to a log file.")}));
         EXPECT_TRUE(logNames(logText(),
                              QStringLiteral("Cannot save the workbook \"%1\"").arg(outputPath()),
@@ -306,7 +306,7 @@ TEST_F(BadInputCli, FileNamesWithSpacesQuotesALeadingDashUnicodeAnd250Characters
     const CliResult byFolder =
         run(runArguments({QStringLiteral("--folder"), path(QStringLiteral("screen"))}));
     ASSERT_TRUE(endedWith(byFolder, 0));
-    EXPECT_TRUE(hasLines(byFolder.err, {QStringLiteral("Process finished!")}));
+    EXPECT_TRUE(hasLines(byFolder.err, {QStringLiteral("pelgro-cli: Process finished!")}));
     EXPECT_EQ(byFolder.out, outputPath() + QLatin1Char('\n'));
     EXPECT_EQ(readSheetTexts(outputPath()), expected);
 
@@ -316,7 +316,7 @@ TEST_F(BadInputCli, FileNamesWithSpacesQuotesALeadingDashUnicodeAnd250Characters
     const CliResult byFiles = run(
         runArguments({}) + QStringList{QStringLiteral("--files"), QStringLiteral("--"), selected});
     ASSERT_TRUE(endedWith(byFiles, 0));
-    EXPECT_TRUE(hasLines(byFiles.err, {QStringLiteral("Process finished!")}));
+    EXPECT_TRUE(hasLines(byFiles.err, {QStringLiteral("pelgro-cli: Process finished!")}));
     EXPECT_EQ(readSheetTexts(outputPath()), expected);
 }
 
@@ -334,7 +334,7 @@ TEST_F(BadInputCli, AFolderNameThatCannotNameASheetIsReportedUnderProcessFolders
         ASSERT_TRUE(endedWith(result, 1));
         EXPECT_TRUE(
             hasLines(result.err,
-                     {QStringLiteral("An error occurred in procedure \"frmMain.ProcessFolders\"."),
+                     {QStringLiteral("pelgro-cli: An error occurred in procedure \"frmMain.ProcessFolders\"."),
                       QString(), QStringLiteral("The Error has been written to a log file.")}));
         EXPECT_TRUE(outputUnchanged());
     }
@@ -354,7 +354,7 @@ TEST_F(BadInputCli, AnErrorValueInA1StopsTheRunWhenDateIsUsed)
 
     ASSERT_TRUE(endedWith(result, 1));
     EXPECT_TRUE(hasLines(
-        result.err, {QStringLiteral("Problem occurred while trying to extract the date from Column "
+        result.err, {QStringLiteral("pelgro-cli: Problem occurred while trying to extract the date from Column "
                                     "\"A1\".Please make sure date format is as required."),
                      QString(), QStringLiteral("Filename: ") + displayedFile(second()),
                      kFileEvent + displayedFile(second())}));

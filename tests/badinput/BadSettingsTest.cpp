@@ -72,7 +72,7 @@ protected:
 
     QStringList mismatch() const
     {
-        return {QStringLiteral("Please check structure settings before start."), QString(),
+        return {QStringLiteral("pelgro-cli: Please check structure settings before start."), QString(),
                 QStringLiteral("File used for format check:"), QString(), displayedFile(good())};
     }
 };
@@ -149,7 +149,7 @@ TEST_F(BadSettings, EmptyPiecesAndRepeatedNamesInAColumnListEndClearly)
 
         if (row.ending == Ending::Finished) {
             ASSERT_TRUE(endedWith(result, 0));
-            EXPECT_TRUE(hasLines(result.err, {QStringLiteral("Process finished!")}));
+            EXPECT_TRUE(hasLines(result.err, {QStringLiteral("pelgro-cli: Process finished!")}));
             continue;
         }
         ASSERT_TRUE(endedWith(result, 1));
@@ -238,7 +238,7 @@ TEST_F(BadSettings, FlagsThatAreNotNumbersEndClearly)
             const CliResult result = runFromSettings();
 
             ASSERT_TRUE(endedWith(result, 0));
-            EXPECT_TRUE(hasLines(result.err, {QStringLiteral("Process finished!")}));
+            EXPECT_TRUE(hasLines(result.err, {QStringLiteral("pelgro-cli: Process finished!")}));
             setSetting(kMain, key, QStringLiteral("0"));
         }
         SCOPED_TRACE("Auto-Replace Output files = \"" + value.toStdString() + "\"");
@@ -251,7 +251,7 @@ TEST_F(BadSettings, FlagsThatAreNotNumbersEndClearly)
 
         ASSERT_TRUE(endedWith(result, 1));
         EXPECT_TRUE(hasLines(
-            result.err, {QStringLiteral("An error occurred in procedure \"Form1.MainRun\"."),
+            result.err, {QStringLiteral("pelgro-cli: An error occurred in procedure \"Form1.MainRun\"."),
                          QString(), QStringLiteral("The Error has been written to a log file.")}));
         EXPECT_TRUE(outputUnchanged());
         setSetting(kMain, QStringLiteral("Auto-Replace Output files"), QStringLiteral("1"));
@@ -267,7 +267,7 @@ TEST_F(BadSettings, SendEmailOnErrorYesStillReportsABadWorkbookWithoutMailing)
 
     ASSERT_TRUE(endedWith(result, 1));
     EXPECT_TRUE(
-        hasLines(result.err, {QStringLiteral("An error occurred while processing the file ") +
+        hasLines(result.err, {QStringLiteral("pelgro-cli: An error occurred while processing the file ") +
                               displayedFile(second())}));
     EXPECT_TRUE(outputUnchanged());
 }
@@ -291,7 +291,7 @@ TEST_F(DamagedSettings, AreReportedAndLeftAsTheyWere)
 
     ASSERT_TRUE(endedWith(result, 1));
     EXPECT_TRUE(hasLines(result.err,
-                         {QStringLiteral("An error occurred in procedure \"Form1.MainRun\"."),
+                         {QStringLiteral("pelgro-cli: An error occurred in procedure \"Form1.MainRun\"."),
                           QString(), QStringLiteral("The Error has been written to a log file.")}));
     EXPECT_TRUE(logText().contains(QStringLiteral("is damaged.")));
     EXPECT_TRUE(outputUnchanged());
