@@ -1,5 +1,12 @@
 // The desktop program: the prompts that ask with real message boxes, then the main window.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
 #include <QApplication>
+#include <QIcon>
+#include <QStringList>
 
 #include "app/AllocatorTuning.h"
 #include "app/UserPrompts.h"
@@ -7,12 +14,90 @@
 #include "ui/GuiPrompts.h"
 #include "ui/frmMain.h"
 
+namespace {
+
+const char kUsage[] = "Usage: pelgro [--help | --version]\n"
+                      "Opens the PELGRO window, which consolidates a screen of plate-reader\n"
+                      "workbooks into one output workbook. The same runs without a window:\n"
+                      "see pelgro-cli --help.\n";
+
+// --help and --version need no window, so they are answered before the window system is
+// asked for a display. Returns the exit status, or -1 when the window is to open.
+int answerWithoutWindow(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("pelgro %s\n", PELGRO_VERSION_STRING);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
+    return -1;
+}
+
+bool isSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+void refuseWithoutDisplay(const char* why)
+{
+    std::fprintf(stderr,
+                 "pelgro: no display can be opened (%s); run it on a desktop, or use "
+                 "pelgro-cli\n",
+                 why);
+}
+
+// What the window system said while it started, held back: on success it is printed as
+// it came, on failure its first line explains the one line the user gets.
+QStringList& startMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+// Qt ends a start without a display with a fatal message and an abort; the user gets one
+// line and exit status 1 instead.
+void heldAtStart(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        startMessages().append(message);
+        return;
+    }
+    const QString reason = startMessages().isEmpty()
+                               ? QStringLiteral("the window system could not start")
+                               : startMessages().first().section(QLatin1Char('\n'), 0, 0);
+    refuseWithoutDisplay(reason.toLocal8Bit().constData());
+    std::_Exit(1);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (const int code = answerWithoutWindow(argc, argv); code >= 0)
+        return code;
+    // A platform named explicitly (offscreen, vnc, ...) needs no display of ours to check.
+    if (!isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        refuseWithoutDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return 1;
+    }
     pelgro::tuneAllocator();
     pelgro::installRemoveOnSignal();
+    const QtMessageHandler previous = qInstallMessageHandler(heldAtStart);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const QString& message : std::as_const(startMessages()))
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     QApplication::setApplicationName(QStringLiteral("PELGRO"));
+    QApplication::setApplicationVersion(QStringLiteral(PELGRO_VERSION_STRING));
+    // The name of the installed desktop file and icon, which the desktop matches windows by.
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelgro"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pelgro")));
     pelgro::GuiPrompts prompts;
     pelgro::setUserPrompts(&prompts);
 
