@@ -10,6 +10,7 @@
 
 #include "app/AllocatorTuning.h"
 #include "app/UserPrompts.h"
+#include "app/services/basGlobals.h"
 #include "support/RemoveOnSignal.h"
 #include "ui/GuiPrompts.h"
 #include "ui/frmMain.h"
@@ -28,6 +29,8 @@ int answerWithoutWindow(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
+            std::printf("The help page: %s\n",
+                        pelgro::basGlobals::HelpPagePath().toLocal8Bit().constData());
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -96,7 +99,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("PELGRO"));
     QApplication::setApplicationVersion(QStringLiteral(PELGRO_VERSION_STRING));
     // The name of the installed desktop file and icon, which the desktop matches windows by.
-    QGuiApplication::setDesktopFileName(QStringLiteral("pelgro"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.pelgro.Pelgro"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pelgro")));
     pelgro::GuiPrompts prompts;
     pelgro::setUserPrompts(&prompts);
