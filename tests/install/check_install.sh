@@ -26,10 +26,14 @@ fi
 for file in "${expected[@]}"; do
   [ -f "$prefix/$file" ] || fail "the installation lacks $file"
 done
-for page in "$prefix"/share/man/man1/*.1.gz; do
-  warnings=$(zcat "$page" | LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l - 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "$page: $warnings"
-done
+if command -v man >/dev/null; then
+  for page in "$prefix"/share/man/man1/*.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$page: $warnings"
+  done
+else
+  echo "NOTE: man is missing (package man-db): the manual pages are not checked"
+fi
 
 "$prefix/bin/pelgro-cli" --version | grep -qx 'pelgro-cli [0-9.]*' || fail "pelgro-cli --version"
 if [ "$gui" = 1 ]; then
