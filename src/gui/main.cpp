@@ -5,22 +5,27 @@
 #include <utility>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QStringList>
 
 #include "app/AllocatorTuning.h"
 #include "app/UserPrompts.h"
 #include "app/services/basGlobals.h"
+#include "app/settings/basSettings.h"
 #include "support/RemoveOnSignal.h"
 #include "ui/GuiPrompts.h"
 #include "ui/frmMain.h"
 
 namespace {
 
-const char kUsage[] = "Usage: pelgro [--help | --version]\n"
+const char kUsage[] = "Usage: pelgro [--help | --version] [WORKBOOK...]\n"
                       "Opens the PELGRO window, which consolidates a screen of plate-reader\n"
-                      "workbooks into one output workbook. The same runs without a window:\n"
-                      "see pelgro-cli --help.\n";
+                      "workbooks into one output workbook; given a workbook, it opens in\n"
+                      "selected-files mode at that workbook's folder. The same runs without a\n"
+                      "window: see pelgro-cli --help.\n";
 
 // --help and --version need no window, so they are answered before the window system is
 // asked for a display. Returns the exit status, or -1 when the window is to open.
@@ -78,6 +83,20 @@ void heldAtStart(QtMsgType type, const QMessageLogContext&, const QString& messa
     std::_Exit(1);
 }
 
+// The desktop entry hands over the workbooks it was asked to open: the window then starts in
+// selected-files mode at the first one's folder, where the user picks the files to run.
+void startAtWorkbookFolder(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QFileInfo workbook(QFile::decodeName(argv[i]));
+        if (!workbook.isFile())
+            continue;
+        pelgro::basSettings::SetProcessMode(pelgro::basSettings::kFilesMode);
+        pelgro::basSettings::SetLastPath(QDir::toNativeSeparators(workbook.absolutePath()));
+        return;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,6 +123,8 @@ int main(int argc, char** argv)
     pelgro::GuiPrompts prompts;
     pelgro::setUserPrompts(&prompts);
 
+    // After QApplication, which takes its own options out of argv.
+    startAtWorkbookFolder(argc, argv);
     pelgro::frmMain window;
     if (!window.Form_Load())
         return 1;

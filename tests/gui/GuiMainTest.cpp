@@ -1,6 +1,10 @@
 // pelgro's start before any window: what it answers without a display.
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -69,4 +73,42 @@ TEST(GuiMain, HelpVersionAndAMissingDisplayNeedNoWindowSystem)
         EXPECT_TRUE(s.out.startsWith(c.outBegins)) << s.out.toStdString();
         EXPECT_EQ(s.err, c.err);
     }
+}
+
+// The desktop entry opens workbooks with pelgro: the window starts at the workbook's folder
+// in selected-files mode.
+TEST(GuiMain, AWorkbookGivenOpensTheWindowAtItsFolderInFilesMode)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("screen"))));
+    const QString workbook = dir.filePath(QStringLiteral("screen/ABC-1-1.xls"));
+    QFile file(workbook);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    QProcess gui;
+    gui.setProcessEnvironment(environment);
+    gui.start(QStringLiteral(PELGRO_GUI_PATH), {workbook});
+    ASSERT_TRUE(gui.waitForStarted());
+    // The window stays open; the settings it starts from are what this checks.
+    QFile ini(dir.filePath(QStringLiteral("config/PELGRO/PELGRO.ini")));
+    const QByteArray lastPath =
+        "Last%20Path=" + QFile::encodeName(dir.filePath(QStringLiteral("screen")));
+    QByteArray settings;
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && !settings.contains(lastPath)) {
+        gui.waitForFinished(50);
+        if (ini.open(QIODevice::ReadOnly)) {
+            settings = ini.readAll();
+            ini.close();
+        }
+    }
+    gui.kill();
+    gui.waitForFinished();
+    EXPECT_TRUE(settings.contains(lastPath)) << settings.toStdString();
+    EXPECT_TRUE(settings.contains("=Process the selected files.")) << settings.toStdString();
 }
