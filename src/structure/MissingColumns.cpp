@@ -102,7 +102,7 @@ QStringList closestNames(const QString& name, const QStringList& candidates)
     QStringList closest;
     for (const QString& candidate : candidates) {
         const qsizetype distance = editDistance(folded, foldKey(KeyCompare::Text, candidate));
-        if (distance > best)
+        if (distance > limit || distance > best)
             continue;
         if (distance < best) {
             best = distance;

@@ -24,6 +24,13 @@ protected:
     }
     void TearDown() override { qputenv("PATH", oldPath_); }
 
+    // The openers delete themselves from the event loop, which must see that before the
+    // application object goes.
+    static void deleteFinishedOpeners()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void useOpener(const QByteArray& body)
     {
         QFile opener(temp_.path() + QStringLiteral("/xdg-open"));
@@ -81,6 +88,7 @@ TEST_F(OpenDocumentTest, AFailedOpeningNamesTheFileAndTheCause)
         EXPECT_EQ(prompts_.shown[0].prompt, c.message);
         EXPECT_TRUE(prompts_.shown[0].standard);
     }
+    deleteFinishedOpeners();
 }
 
 TEST_F(OpenDocumentTest, ASuccessfulOpeningSaysNothing)
@@ -103,4 +111,5 @@ TEST_F(OpenDocumentTest, ASuccessfulOpeningSaysNothing)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(prompts_.shown.size(), 1u);
     EXPECT_TRUE(prompts_.shown[0].prompt.contains(QStringLiteral("bad.xlsx")));
+    deleteFinishedOpeners();
 }
