@@ -49,8 +49,12 @@ stage() {
 
 export DEBIAN_FRONTEND=noninteractive
 stage "Updating the package lists" "${as_root[@]}" apt-get update
-stage "Downloading the packages" "${as_root[@]}" apt-get install -y --no-install-recommends \
-  --download-only "${missing[@]}"
-stage "Installing the packages" "${as_root[@]}" apt-get install -y --no-install-recommends \
-  "${missing[@]}"
+# With what they need, the missing packages are often hundreds: say how many are coming.
+count=$(apt-get install -s --no-install-recommends "${missing[@]}" 2>/dev/null | grep -c '^Inst ' || true)
+what="the packages"
+[ "${count:-0}" -gt 0 ] && what="the packages ($count with what they need)"
+stage "Downloading $what" "${as_root[@]}" apt-get install -y \
+  --no-install-recommends --download-only "${missing[@]}"
+stage "Installing $what" "${as_root[@]}" apt-get install -y \
+  --no-install-recommends "${missing[@]}"
 echo "Installed: ${missing[*]}"
