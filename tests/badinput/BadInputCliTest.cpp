@@ -15,7 +15,8 @@ namespace pelgro::testing {
 
 namespace {
 
-const QString kFileError = QStringLiteral("pelgro-cli: An error occurred while processing the file ");
+const QString kFileError =
+    QStringLiteral("pelgro-cli: An error occurred while processing the file ");
 const QString kFileEvent = QStringLiteral("pelgro-cli: Error while processing file ");
 
 // The line of the log (or of the output) that names the file also gives the cause.
@@ -213,7 +214,8 @@ TEST_F(BadInputCli, AnOutputFolderThatCannotBeWrittenFailsTheRunAndLeavesTheOutp
         // appending); the save, which writes beside the file and renames, then fails.
         EXPECT_TRUE(
             hasLines(result.err,
-                     {QStringLiteral("pelgro-cli: An error occurred in procedure \"frmMain.ProcessFolders\"."),
+                     {QStringLiteral(
+                          "pelgro-cli: An error occurred in procedure \"frmMain.ProcessFolders\"."),
                       QString(), QStringLiteral("The Error has been written to a log file.")}));
         EXPECT_TRUE(logNames(logText(),
                              QStringLiteral("Cannot save the workbook \"%1\"").arg(outputPath()),
@@ -334,7 +336,8 @@ TEST_F(BadInputCli, AFolderNameThatCannotNameASheetIsReportedUnderProcessFolders
         ASSERT_TRUE(endedWith(result, 1));
         EXPECT_TRUE(
             hasLines(result.err,
-                     {QStringLiteral("pelgro-cli: An error occurred in procedure \"frmMain.ProcessFolders\"."),
+                     {QStringLiteral(
+                          "pelgro-cli: An error occurred in procedure \"frmMain.ProcessFolders\"."),
                       QString(), QStringLiteral("The Error has been written to a log file.")}));
         EXPECT_TRUE(outputUnchanged());
     }
@@ -354,10 +357,11 @@ TEST_F(BadInputCli, AnErrorValueInA1StopsTheRunWhenDateIsUsed)
 
     ASSERT_TRUE(endedWith(result, 1));
     EXPECT_TRUE(hasLines(
-        result.err, {QStringLiteral("pelgro-cli: Problem occurred while trying to extract the date from Column "
-                                    "\"A1\".Please make sure date format is as required."),
-                     QString(), QStringLiteral("Filename: ") + displayedFile(second()),
-                     kFileEvent + displayedFile(second())}));
+        result.err,
+        {QStringLiteral("pelgro-cli: Problem occurred while trying to extract the date from Column "
+                        "\"A1\".Please make sure date format is as required."),
+         QString(), QStringLiteral("Filename: ") + displayedFile(second()),
+         kFileEvent + displayedFile(second())}));
     EXPECT_TRUE(outputUnchanged());
 }
 

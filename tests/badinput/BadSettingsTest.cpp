@@ -72,8 +72,9 @@ protected:
 
     QStringList mismatch() const
     {
-        return {QStringLiteral("pelgro-cli: Please check structure settings before start."), QString(),
-                QStringLiteral("File used for format check:"), QString(), displayedFile(good())};
+        return {QStringLiteral("pelgro-cli: Please check structure settings before start."),
+                QString(), QStringLiteral("File used for format check:"), QString(),
+                displayedFile(good())};
     }
 };
 
@@ -251,8 +252,9 @@ TEST_F(BadSettings, FlagsThatAreNotNumbersEndClearly)
 
         ASSERT_TRUE(endedWith(result, 1));
         EXPECT_TRUE(hasLines(
-            result.err, {QStringLiteral("pelgro-cli: An error occurred in procedure \"Form1.MainRun\"."),
-                         QString(), QStringLiteral("The Error has been written to a log file.")}));
+            result.err,
+            {QStringLiteral("pelgro-cli: An error occurred in procedure \"Form1.MainRun\"."),
+             QString(), QStringLiteral("The Error has been written to a log file.")}));
         EXPECT_TRUE(outputUnchanged());
         setSetting(kMain, QStringLiteral("Auto-Replace Output files"), QStringLiteral("1"));
     }
@@ -266,9 +268,9 @@ TEST_F(BadSettings, SendEmailOnErrorYesStillReportsABadWorkbookWithoutMailing)
     const CliResult result = runFromSettings();
 
     ASSERT_TRUE(endedWith(result, 1));
-    EXPECT_TRUE(
-        hasLines(result.err, {QStringLiteral("pelgro-cli: An error occurred while processing the file ") +
-                              displayedFile(second())}));
+    EXPECT_TRUE(hasLines(
+        result.err, {QStringLiteral("pelgro-cli: An error occurred while processing the file ") +
+                     displayedFile(second())}));
     EXPECT_TRUE(outputUnchanged());
 }
 
@@ -290,9 +292,10 @@ TEST_F(DamagedSettings, AreReportedAndLeftAsTheyWere)
     const CliResult result = runFromSettings();
 
     ASSERT_TRUE(endedWith(result, 1));
-    EXPECT_TRUE(hasLines(result.err,
-                         {QStringLiteral("pelgro-cli: An error occurred in procedure \"Form1.MainRun\"."),
-                          QString(), QStringLiteral("The Error has been written to a log file.")}));
+    EXPECT_TRUE(
+        hasLines(result.err,
+                 {QStringLiteral("pelgro-cli: An error occurred in procedure \"Form1.MainRun\"."),
+                  QString(), QStringLiteral("The Error has been written to a log file.")}));
     EXPECT_TRUE(logText().contains(QStringLiteral("is damaged.")));
     EXPECT_TRUE(outputUnchanged());
     EXPECT_EQ(fileBytes(settingsFile()), damaged);

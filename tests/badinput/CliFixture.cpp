@@ -167,7 +167,8 @@ QString CliFixture::logText() const
 }
 
 const QString kSampleProblem = QStringLiteral(
-    "pelgro-cli: Problems occurred when opening a file to use as a sample for format settings. Please double "
+    "pelgro-cli: Problems occurred when opening a file to use as a sample for format settings. "
+    "Please double "
     "click the folder or parent-folder you want to process, and make sure it has the files with a "
     "correct format in them.");
 const QStringList kOutputProblem = {
