@@ -34,6 +34,13 @@ packages=(
   clang
   libclang-rt-14-dev
   time
+  # the installation and Debian package checks (test_install)
+  dpkg-dev
+  file
+  man-db
+  appstream
+  desktop-file-utils
+  lintian
 )
 
 exec "$(dirname "$0")/apt-install-missing.sh" "${packages[@]}"

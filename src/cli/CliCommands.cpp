@@ -15,6 +15,7 @@
 #include "engine/RunEvents.h"
 #include "engine/clsPELGRO.h"
 #include "ProgressLine.h"
+#include "structure/MissingColumns.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"
 
@@ -40,7 +41,7 @@ void printOut(const QString& text)
 bool prepareSettings(basSettings::PrivateCopy& copy)
 {
     if (!copy.take()) {
-        CliPrompts::printMessage(QStringLiteral("pelgro-cli: cannot read the settings file \"%1\"")
+        CliPrompts::printMessage(QStringLiteral("cannot read the settings file \"%1\"")
                                      .arg(basSettings::SettingsFilePath()));
         return false;
     }
@@ -56,6 +57,18 @@ void openLog()
     }
 }
 
+// A usage error that needs the stored data column: the output columns' repeat check.
+bool outputColumnsAreDistinct(const CliOptions& options)
+{
+    if (options.outputColumns.isEmpty())
+        return true;
+    const QString data = options.dataColumn ? *options.dataColumn : clsStructure().DataColumn();
+    const QString repeat = repeatedOutputColumn(options.outputColumns, data);
+    if (!repeat.isEmpty())
+        CliPrompts::printMessage(repeat);
+    return repeat.isEmpty();
+}
+
 int reportUnexpected(const AppError& e, const QString& procedure)
 {
     basFuncs::ReportError(e, procedure, QString(), true, true, mailOnError());
@@ -69,6 +82,8 @@ int runCommand(const CliOptions& options)
     basSettings::PrivateCopy settings;
     if (!prepareSettings(settings))
         return 1;
+    if (!outputColumnsAreDistinct(options))
+        return 2;
     openLog();
     ProgressLine::instance().setEnabled(!options.quiet);
     try {
@@ -97,6 +112,8 @@ int structureCommand(const CliOptions& options)
     basSettings::PrivateCopy settings;
     if (!prepareSettings(settings))
         return 1;
+    if (!outputColumnsAreDistinct(options))
+        return 2;
     openLog();
     try {
         const std::optional<Selection> selection = applyOverrides(options);
@@ -107,7 +124,8 @@ int structureCommand(const CliOptions& options)
         printOut(QStringLiteral("Sample workbook: ") + structure.SampleFileUsed(false));
         printOut(QStringLiteral("Available columns (position, name):"));
         for (const QString& name : structure.AvailableColsArray())
-            printOut(QStringLiteral("  %1  %2").arg(structure.AvailableColPosition(name), 3).arg(name));
+            printOut(
+                QStringLiteral("  %1  %2").arg(structure.AvailableColPosition(name), 3).arg(name));
         const QStringList keys = structure.KeyColsArray();
         const QStringList outputs = structure.OutputColsArray();
         const QString data = structure.DataColumn();
@@ -117,6 +135,7 @@ int structureCommand(const CliOptions& options)
         if (structure.Discrepancy()) {
             printOut(QStringLiteral("Matches the saved structure: no (a saved key, output or data "
                                     "column is not among the sample's columns)"));
+            basFuncs::ShowErrorCause(missingColumnsCause(structure), false);
             return 1;
         }
         printOut(QStringLiteral("Matches the saved structure: yes"));

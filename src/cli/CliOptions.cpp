@@ -12,12 +12,9 @@ namespace {
 bool takesValue(const QString& option)
 {
     static const QStringList kValued = {
-        QStringLiteral("--folder"),
-        QStringLiteral("--key"),
-        QStringLiteral("--output-column"),
-        QStringLiteral("--data-column"),
-        QStringLiteral("--output"),
-        QStringLiteral("--jobs"),
+        QStringLiteral("--folder"),        QStringLiteral("--key"),
+        QStringLiteral("--output-column"), QStringLiteral("--data-column"),
+        QStringLiteral("--output"),        QStringLiteral("--jobs"),
     };
     return kValued.contains(option);
 }
@@ -67,9 +64,11 @@ QString usageText()
 {
     return QStringLiteral(
         "Usage:\n"
-        "  pelgro-cli run [--folder DIR | --files FILE...] [--key NAME]... [--output-column NAME]...\n"
+        "  pelgro-cli run [--folder DIR | --files FILE...] [--key NAME]... [--output-column "
+        "NAME]...\n"
         "                 [--data-column NAME] [--output PATH] [--jobs N] [--quiet] [--yes]\n"
-        "  pelgro-cli structure [--folder DIR | --files FILE...]\n"
+        "  pelgro-cli structure [--folder DIR | --files FILE...] [--key NAME]...\n"
+        "                 [--output-column NAME]... [--data-column NAME]\n"
         "  pelgro-cli --help | --version\n"
         "\n"
         "run        consolidates a screen into one output workbook.\n"
@@ -82,11 +81,134 @@ QString usageText()
         "           --jobs N       threads for the run, its own among them (default: processors)\n"
         "           --quiet        no progress line\n"
         "           --yes          replace an existing output file without asking\n"
-        "structure  shows the sample workbook, its columns, the saved choices and whether\n"
-        "           they match.\n"
+        "structure  shows the sample workbook, its columns, the chosen columns and whether\n"
+        "           they match; --key, --output-column and --data-column try other choices\n"
+        "           without storing them.\n"
+        "\n"
+        "Every command takes --help. A value may follow its option as the next argument or\n"
+        "after \"=\" (--output=out.xlsx); after \"--\" every argument is a file of --files.\n"
         "\n"
         "Exit status: 0 finished, 1 cancelled or failed, 2 bad usage.\n");
 }
+
+namespace {
+
+// The options of one command, read as GNU tools read theirs: "--name value" or
+// "--name=value", "--help" anywhere, and "--" after which nothing is an option.
+class ArgumentReader {
+public:
+    ArgumentReader(const QStringList& arguments, CliOptions& options)
+        : arguments_(arguments)
+        , options_(options)
+    {
+    }
+
+    // Empty when every argument was taken; otherwise the one-line reason.
+    QString read()
+    {
+        for (i_ = 1; i_ < arguments_.size(); ++i_) {
+            const QString error = take(arguments_[i_]);
+            if (!error.isEmpty() || options_.command == Command::Help)
+                return error;
+        }
+        if (filesGiven_ && (!options_.files || options_.files->isEmpty()))
+            return QStringLiteral("--files needs at least one file");
+        return QString();
+    }
+
+private:
+    QString take(const QString& arg)
+    {
+        if (literal_ || (!arg.startsWith(QLatin1String("--")) && arg != QLatin1String("-h")))
+            return operand(arg);
+        if (arg == QLatin1String("--")) {
+            literal_ = true;
+            return QString();
+        }
+        const qsizetype equals = arg.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? arg : arg.left(equals);
+        const std::optional<QString> inlineValue =
+            equals < 0 ? std::nullopt : std::optional<QString>(arg.mid(equals + 1));
+        filesOpen_ = false;
+        if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
+            name == QLatin1String("--quiet") || name == QLatin1String("--yes")) {
+            if (inlineValue)
+                return QStringLiteral("%1 takes no value").arg(name);
+            flag(name);
+            return QString();
+        }
+        if (name == QLatin1String("--files")) {
+            filesGiven_ = true;
+            filesOpen_ = true;
+            if (!options_.files)
+                options_.files = QStringList();
+            if (inlineValue)
+                options_.files->append(*inlineValue);
+            return QString();
+        }
+        if (!takesValue(name))
+            return QStringLiteral("unknown option \"%1\"; see pelgro-cli %2 --help")
+                .arg(name, commandName());
+        if (inlineValue)
+            return setValue(name, *inlineValue);
+        if (i_ + 1 >= arguments_.size())
+            return QStringLiteral("%1 needs a value").arg(name);
+        return setValue(name, arguments_[++i_]);
+    }
+
+    // Everything that is not an option is one of --files' workbooks.
+    QString operand(const QString& arg)
+    {
+        if (filesOpen_ || (literal_ && filesGiven_)) {
+            options_.files->append(arg);
+            return QString();
+        }
+        return QStringLiteral("unexpected argument \"%1\"; see pelgro-cli %2 --help")
+            .arg(arg, commandName());
+    }
+
+    void flag(const QString& name)
+    {
+        if (name == QLatin1String("--quiet"))
+            options_.quiet = true;
+        else if (name == QLatin1String("--yes"))
+            options_.yes = true;
+        else
+            options_.command = Command::Help;
+    }
+
+    QString setValue(const QString& name, const QString& value)
+    {
+        if (name == QLatin1String("--folder"))
+            options_.folder = value;
+        else if (name == QLatin1String("--key"))
+            options_.keys.append(value);
+        else if (name == QLatin1String("--output-column"))
+            options_.outputColumns.append(value);
+        else if (name == QLatin1String("--data-column"))
+            options_.dataColumn = value;
+        else if (name == QLatin1String("--output"))
+            options_.output = value;
+        else if (name == QLatin1String("--jobs")) {
+            bool ok = false;
+            options_.jobs = value.toInt(&ok);
+            if (!ok || options_.jobs < 1 || options_.jobs > 1024)
+                return QStringLiteral("--jobs needs a whole number from 1 to 1024");
+        }
+        return QString();
+    }
+
+    QString commandName() const { return arguments_.first(); }
+
+    const QStringList& arguments_;
+    CliOptions& options_;
+    qsizetype i_ = 1;
+    bool literal_ = false;   // after "--"
+    bool filesOpen_ = false; // right after --files or one of its workbooks
+    bool filesGiven_ = false;
+};
+
+} // namespace
 
 ParseResult parseArguments(const QStringList& arguments)
 {
@@ -97,7 +219,8 @@ ParseResult parseArguments(const QStringList& arguments)
         return result;
     };
     if (arguments.isEmpty())
-        return fail(QStringLiteral("a command is needed (run or structure); see pelgro-cli --help"));
+        return fail(
+            QStringLiteral("a command is needed (run or structure); see pelgro-cli --help"));
 
     CliOptions options;
     const QString& command = arguments.first();
@@ -118,75 +241,35 @@ ParseResult parseArguments(const QStringList& arguments)
     else
         return fail(QStringLiteral("unknown command \"%1\"; see pelgro-cli --help").arg(command));
 
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (arg == QLatin1String("--files")) {
-            QStringList files;
-            // Everything up to the next option is a file; "--" ends the options so that a
-            // file whose name starts with a dash can still be given.
-            bool literal = false;
-            while (i + 1 < arguments.size()) {
-                const QString& next = arguments[i + 1];
-                if (!literal && next == QLatin1String("--")) {
-                    literal = true;
-                    ++i;
-                    continue;
-                }
-                if (!literal && next.startsWith(QLatin1String("--")))
-                    break;
-                files.append(next);
-                ++i;
-            }
-            if (files.isEmpty())
-                return fail(QStringLiteral("--files needs at least one file"));
-            options.files = files;
-            continue;
-        }
-        if (arg == QLatin1String("--quiet")) {
-            options.quiet = true;
-            continue;
-        }
-        if (arg == QLatin1String("--yes")) {
-            options.yes = true;
-            continue;
-        }
-        if (!takesValue(arg))
-            return fail(QStringLiteral("unknown option \"%1\"; see pelgro-cli --help").arg(arg));
-        if (i + 1 >= arguments.size())
-            return fail(QStringLiteral("%1 needs a value").arg(arg));
-        const QString value = arguments[++i];
-        if (arg == QLatin1String("--folder"))
-            options.folder = value;
-        else if (arg == QLatin1String("--key"))
-            options.keys.append(value);
-        else if (arg == QLatin1String("--output-column"))
-            options.outputColumns.append(value);
-        else if (arg == QLatin1String("--data-column"))
-            options.dataColumn = value;
-        else if (arg == QLatin1String("--output"))
-            options.output = value;
-        else if (arg == QLatin1String("--jobs")) {
-            bool ok = false;
-            options.jobs = value.toInt(&ok);
-            if (!ok || options.jobs < 1 || options.jobs > 1024)
-                return fail(QStringLiteral("--jobs needs a whole number from 1 to 1024"));
-        }
+    if (const QString error = ArgumentReader(arguments, options).read(); !error.isEmpty())
+        return fail(error);
+    if (options.command == Command::Help) {
+        result.options = options;
+        return result;
     }
     if (options.folder && options.files)
         return fail(QStringLiteral("give either --folder or --files, not both"));
-    for (const QString& repeat :
-         {repeatedColumn(QStringLiteral("--key"), options.keys, KeyCompare::Binary),
-          repeatedColumn(QStringLiteral("--output-column"), options.outputColumns,
-                         KeyCompare::Text)}) {
-        if (!repeat.isEmpty())
-            return fail(repeat);
-    }
-    if (options.command == Command::Structure
-        && (!options.keys.isEmpty() || !options.outputColumns.isEmpty() || options.dataColumn
-            || options.output))
-        return fail(QStringLiteral("structure takes only --folder or --files"));
+    if (const QString repeat =
+            repeatedColumn(QStringLiteral("--key"), options.keys, KeyCompare::Binary);
+        !repeat.isEmpty())
+        return fail(repeat);
+    if (options.command == Command::Structure && options.output)
+        return fail(QStringLiteral("structure takes no --output"));
     result.options = options;
     return result;
+}
+
+QString repeatedOutputColumn(const QStringList& outputColumns, const QString& dataColumn)
+{
+    // The structure takes every entry that names the data column out of the output columns
+    // before it looks for repeats, so such entries are never a repeat.
+    const QString data = foldKey(KeyCompare::Text, dataColumn);
+    QStringList kept;
+    for (const QString& name : outputColumns) {
+        if (foldKey(KeyCompare::Text, name) != data)
+            kept.append(name);
+    }
+    return repeatedColumn(QStringLiteral("--output-column"), kept, KeyCompare::Text);
 }
 
 } // namespace pelgro::cli

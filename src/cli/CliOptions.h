@@ -32,7 +32,16 @@ struct ParseResult {
     QString error; // one line, when options is empty
 };
 
+// Reads "COMMAND [OPTION]..." as GNU tools read options ("--name value", "--name=value",
+// "--" ending the options). Help wins wherever "--help" or "-h" stands. A repeated --key is
+// refused here; the output columns are checked by repeatedOutputColumn once the data column
+// is known.
 ParseResult parseArguments(const QStringList& arguments);
+
+// The error line when the output columns name one column twice, compared as the file
+// structure compares them (ignoring case, after taking out every entry that names the data
+// column); empty when they do not.
+QString repeatedOutputColumn(const QStringList& outputColumns, const QString& dataColumn);
 
 // The error line for the first of the program's arguments whose bytes are not UTF-8, which
 // would name another file, or none, once read; empty when every one is. Unix only, where

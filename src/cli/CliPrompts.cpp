@@ -8,6 +8,12 @@ namespace pelgro::cli {
 
 void CliPrompts::printMessage(const QString& text)
 {
+    // Marked as the usage errors are, so that a script's log tells whose message it is.
+    printDetail(QStringLiteral("pelgro-cli: ") + text);
+}
+
+void CliPrompts::printDetail(const QString& text)
+{
     ProgressLine::instance().clear();
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -15,13 +21,14 @@ void CliPrompts::printMessage(const QString& text)
     std::fflush(stderr);
 }
 
-QString CliPrompts::showMessageBox(const QString& prompt, const QStringList& buttons, const QString&,
-                                   int, int defaultButton, int)
+QString CliPrompts::showMessageBox(const QString& prompt, const QStringList& buttons,
+                                   const QString&, int, int defaultButton, int)
 {
     printMessage(prompt);
     if (buttons.isEmpty())
         return QString();
-    const qsizetype index = defaultButton >= 1 && defaultButton <= buttons.size() ? defaultButton - 1 : 0;
+    const qsizetype index =
+        defaultButton >= 1 && defaultButton <= buttons.size() ? defaultButton - 1 : 0;
     return buttons[index];
 }
 
@@ -36,13 +43,13 @@ void CliPrompts::showErrorCause(const QString& cause, const QString& logFile,
                                 const QString& logFailure)
 {
     if (!cause.isEmpty())
-        printMessage(QStringLiteral("Cause: ") + cause);
+        printDetail(QStringLiteral("Cause: ") + cause);
     if (logFile.isEmpty())
         return;
     if (logFailure.isEmpty())
-        printMessage(QStringLiteral("Log: ") + logFile);
+        printDetail(QStringLiteral("Log: ") + logFile);
     else
-        printMessage(QStringLiteral("Log: could not write to %1: %2").arg(logFile, logFailure));
+        printDetail(QStringLiteral("Log: could not write to %1: %2").arg(logFile, logFailure));
 }
 
 } // namespace pelgro::cli

@@ -17,8 +17,11 @@ public:
                         const QString& logFailure) override;
     void processEvents() override {}
 
-    // Prints one message as the user would read it.
+    // Prints one message as the user would read it, "pelgro-cli: " before its first line.
     static void printMessage(const QString& text);
+    // Prints a line that belongs to the message before it (its cause, its log, a hint),
+    // as it stands.
+    static void printDetail(const QString& text);
 };
 
 } // namespace pelgro::cli

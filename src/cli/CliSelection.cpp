@@ -116,7 +116,8 @@ QString outputCause(const QString& output)
 QString outputRefusalCause(const QString& output)
 {
     if (output.isEmpty())
-        return QStringLiteral("No output file is set.");
+        return QStringLiteral("No output file is set. Give one with --output, or set it in the "
+                              "window's options.");
     return QStringLiteral("The output file \"%1\" cannot be written: %2")
         .arg(output, withFullStop(outputCause(output)));
 }
@@ -124,7 +125,7 @@ QString outputRefusalCause(const QString& output)
 void refuseFolder(const QString& folder, const QString& cause)
 {
     CliPrompts::printMessage(QStringLiteral("The folder \"%1\" cannot be read.").arg(folder));
-    CliPrompts::printMessage(QStringLiteral("Cause: ") + cause);
+    CliPrompts::printDetail(QStringLiteral("Cause: ") + cause);
 }
 
 // False, after saying why, unless the folder is one: "does not exist" for what is not there,
@@ -150,6 +151,13 @@ Value namesValue(const QStringList& names)
     return Value::array(std::move(items));
 }
 
+bool hasStoredFolder()
+{
+    return !basSettings::GetSetting(basSettings::kMainSection, QStringLiteral("Last Path"),
+                                    QString())
+                .isEmpty();
+}
+
 void saveStructure(const QString& key, const QString& value)
 {
     basSettings::SaveSetting(basSettings::kFileStructureSection, key, value);
@@ -172,13 +180,21 @@ std::optional<Selection> applyOverrides(const CliOptions& given)
         basSettings::SetProcessMode(basSettings::kFilesMode);
         selection.files = *options.files;
         selection.folder = QFileInfo(selection.files.first()).absolutePath();
+    } else if (basSettings::IsFolderMode() && !hasStoredFolder()) {
+        // The stored folder's default is the root, whose first sub-folder's first file is
+        // no workbook: a run that nobody pointed at a folder is refused instead.
+        CliPrompts::printMessage(QStringLiteral("No processing folder is chosen."));
+        CliPrompts::printDetail(
+            QStringLiteral("(Give one with --folder, or choose it in the window's chooser.)"));
+        return std::nullopt;
     } else {
         selection.folder = basSettings::GetLastPath();
     }
     if (!options.keys.isEmpty())
         saveStructure(QStringLiteral("Keys Columns"), joinColumnList(namesValue(options.keys)));
     if (!options.outputColumns.isEmpty())
-        saveStructure(QStringLiteral("Output Columns"), joinColumnList(namesValue(options.outputColumns)));
+        saveStructure(QStringLiteral("Output Columns"),
+                      joinColumnList(namesValue(options.outputColumns)));
     if (options.dataColumn)
         saveStructure(QStringLiteral("Data Column"), *options.dataColumn);
     if (options.output) {
@@ -207,7 +223,8 @@ bool validateSelection(const Selection& selection)
             return false;
         }
         if (subFolders.isEmpty()) {
-            CliPrompts::printMessage(QStringLiteral("The folder you chose to process has no sub folders."));
+            CliPrompts::printMessage(
+                QStringLiteral("The folder you chose to process has no sub folders."));
             return false;
         }
     }
@@ -222,7 +239,7 @@ bool validateColumnLists()
                 .isEmpty()) {
             CliPrompts::printMessage(QStringLiteral(
                 "Please select at least one column for key columns, and output columns."));
-            CliPrompts::printMessage(QStringLiteral(
+            CliPrompts::printDetail(QStringLiteral(
                 "(Give them with --key and --output-column, or choose them in the window's "
                 "options.)"));
             return false;
@@ -240,9 +257,10 @@ bool validateOutputFile(bool replaceWithoutAsking)
     }
     const QString output = outputWorkbookPath(configured);
     if (!basFuncs::CanWriteFile(output)) {
-        CliPrompts::printMessage(QStringLiteral("Please specify a valid filename for the output file. \r\n"
-                                                "(File could be in use)."));
-        CliPrompts::printMessage(QStringLiteral("Cause: ") + outputRefusalCause(output));
+        CliPrompts::printMessage(
+            QStringLiteral("Please specify a valid filename for the output file. \r\n"
+                           "(File could be in use)."));
+        CliPrompts::printDetail(QStringLiteral("Cause: ") + outputRefusalCause(output));
         return false;
     }
     if (const QString refusal = outputTargetRefusal(output); !refusal.isEmpty()) {
@@ -251,10 +269,11 @@ bool validateOutputFile(bool replaceWithoutAsking)
         return false;
     }
     if (!replaceWithoutAsking && QFileInfo::exists(output) && basSettings::GetAutoReplace() == 0) {
-        CliPrompts::printMessage(QStringLiteral("The file \"") + basFuncs::ShortenFilePath(output)
-                                 + QStringLiteral("\" exists. ")
-                                 + QStringLiteral("Would you like to replace it with a new output file?"));
-        CliPrompts::printMessage(QStringLiteral("(Not replaced: give --yes to replace it.)"));
+        CliPrompts::printMessage(
+            QStringLiteral("The file \"") + basFuncs::ShortenFilePath(output) +
+            QStringLiteral("\" exists. ") +
+            QStringLiteral("Would you like to replace it with a new output file?"));
+        CliPrompts::printDetail(QStringLiteral("(Not replaced: give --yes to replace it.)"));
         return false;
     }
     return true;

@@ -17,6 +17,7 @@
 #include "RunEvents.h"
 #include "RowKeyStage.h"
 #include "WorkbookReadAhead.h"
+#include "structure/MissingColumns.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"
 #include "support/FileIdentity.h"
@@ -181,6 +182,8 @@ void clsPELGRO::Impl::CheckStructure()
                                                   "File used for format check:\r\n\r\n")
                                        + moStructure->SampleFileUsed(true),
                                    {QStringLiteral("OK")}, basGlobals::kAppTitle, 27, 0, 1);
+        // The message names no column; a typo in one is found by name here.
+        basFuncs::ShowErrorCause(missingColumnsCause(*moStructure), false);
         raiseCancelled();
     }
     outputColumns = moStructure->OutputColsArray();

@@ -6,7 +6,7 @@ pelgro_add_test(test_settings
 target_compile_definitions(test_settings PRIVATE
   PELGRO_DEFAULT_ERROR_EMAIL="${PELGRO_DEFAULT_ERROR_EMAIL}")
 pelgro_add_test(test_services
-  SOURCES services/basFuncsTest.cpp services/PathDisplayTest.cpp
+  SOURCES services/basFuncsTest.cpp services/PathDisplayTest.cpp services/basGeneralTest.cpp
   LIBS pelgro_app pelgro_testsupport)
 pelgro_add_test(test_error_report
   SOURCES errors/clsAppLogTest.cpp errors/ReportErrorTest.cpp errors/ErrorMailTest.cpp

@@ -17,8 +17,9 @@ namespace pelgro::testing {
 
 namespace {
 
-const QString kFileError = QStringLiteral("An error occurred while processing the file ");
-const QString kFileEvent = QStringLiteral("Error while processing file ");
+const QString kFileError =
+    QStringLiteral("pelgro-cli: An error occurred while processing the file ");
+const QString kFileEvent = QStringLiteral("pelgro-cli: Error while processing file ");
 
 // The line of the log (or of the output) that names the file also gives the cause.
 ::testing::AssertionResult logNames(const QString& log, const QString& entry, const QString& cause)
@@ -220,7 +221,7 @@ TEST_F(BadInputCli, AScreenFolderThatCannotBeListedSaysWhy)
     ASSERT_TRUE(endedWith(result, 1));
     EXPECT_TRUE(hasLines(
         result.err,
-        {QStringLiteral("The folder \"%1\" cannot be read.").arg(screen),
+        {QStringLiteral("pelgro-cli: The folder \"%1\" cannot be read.").arg(screen),
          QStringLiteral("Cause: Cannot read the folder \"%1\": permission denied.").arg(screen)}));
     EXPECT_TRUE(outputUnchanged());
 }
@@ -247,7 +248,8 @@ TEST_F(BadInputCli, AnOutputFolderThatCannotBeWrittenFailsTheRunAndLeavesTheOutp
         // appending); the save, which writes beside the file and renames, then fails.
         EXPECT_TRUE(
             hasLines(result.err,
-                     {QStringLiteral("An error occurred in procedure \"frmMain.ProcessFolders\"."),
+                     {QStringLiteral(
+                          "pelgro-cli: An error occurred in procedure \"frmMain.ProcessFolders\"."),
                       QString(), QStringLiteral("The Error has been written to a log file.")}));
         EXPECT_TRUE(logNames(logText(),
                              QStringLiteral("Cannot save the workbook \"%1\"").arg(outputPath()),
@@ -303,9 +305,10 @@ TEST_F(BadInputCli, AnOutputThatIsNoWorkbookIsRefusedBeforeTheRunAndKept)
         const QString what =
             c.link ? QStringLiteral("it is a link to \"%1\", which is text").arg(notes)
                    : QStringLiteral("it is text");
-        EXPECT_TRUE(hasLines(result.err, {QStringLiteral("The output file \"%1\" is not replaced: "
-                                                         "%2, not a workbook (.xls or .xlsx).")
-                                              .arg(displayedFile(outputPath()), what)}))
+        EXPECT_TRUE(hasLines(result.err,
+                             {QStringLiteral("pelgro-cli: The output file \"%1\" is not replaced: "
+                                             "%2, not a workbook (.xls or .xlsx).")
+                                  .arg(displayedFile(outputPath()), what)}))
             << result.err.toStdString();
         EXPECT_FALSE(result.err.contains(kSampleProblem));
         EXPECT_EQ(fileBytes(c.link ? notes : outputPath()), text);
@@ -376,7 +379,7 @@ TEST_F(BadInputCli, FileNamesWithSpacesQuotesALeadingDashUnicodeAnd250Characters
     const CliResult byFolder =
         run(runArguments({QStringLiteral("--folder"), path(QStringLiteral("screen"))}));
     ASSERT_TRUE(endedWith(byFolder, 0));
-    EXPECT_TRUE(hasLines(byFolder.err, {QStringLiteral("Process finished!")}));
+    EXPECT_TRUE(hasLines(byFolder.err, {QStringLiteral("pelgro-cli: Process finished!")}));
     EXPECT_EQ(byFolder.out, outputPath() + QLatin1Char('\n'));
     EXPECT_EQ(readSheetTexts(outputPath()), expected);
 
@@ -386,7 +389,7 @@ TEST_F(BadInputCli, FileNamesWithSpacesQuotesALeadingDashUnicodeAnd250Characters
     const CliResult byFiles = run(
         runArguments({}) + QStringList{QStringLiteral("--files"), QStringLiteral("--"), selected});
     ASSERT_TRUE(endedWith(byFiles, 0));
-    EXPECT_TRUE(hasLines(byFiles.err, {QStringLiteral("Process finished!")}));
+    EXPECT_TRUE(hasLines(byFiles.err, {QStringLiteral("pelgro-cli: Process finished!")}));
     EXPECT_EQ(readSheetTexts(outputPath()), expected);
 }
 
@@ -404,7 +407,8 @@ TEST_F(BadInputCli, AFolderNameThatCannotNameASheetIsReportedUnderProcessFolders
         ASSERT_TRUE(endedWith(result, 1));
         EXPECT_TRUE(
             hasLines(result.err,
-                     {QStringLiteral("An error occurred in procedure \"frmMain.ProcessFolders\"."),
+                     {QStringLiteral(
+                          "pelgro-cli: An error occurred in procedure \"frmMain.ProcessFolders\"."),
                       QString(), QStringLiteral("The Error has been written to a log file.")}));
         EXPECT_TRUE(outputUnchanged());
     }
@@ -424,10 +428,11 @@ TEST_F(BadInputCli, AnErrorValueInA1StopsTheRunWhenDateIsUsed)
 
     ASSERT_TRUE(endedWith(result, 1));
     EXPECT_TRUE(hasLines(
-        result.err, {QStringLiteral("Problem occurred while trying to extract the date from Column "
-                                    "\"A1\".Please make sure date format is as required."),
-                     QString(), QStringLiteral("Filename: ") + displayedFile(second()),
-                     kFileEvent + displayedFile(second())}));
+        result.err,
+        {QStringLiteral("pelgro-cli: Problem occurred while trying to extract the date from Column "
+                        "\"A1\".Please make sure date format is as required."),
+         QString(), QStringLiteral("Filename: ") + displayedFile(second()),
+         kFileEvent + displayedFile(second())}));
     EXPECT_TRUE(outputUnchanged());
 }
 

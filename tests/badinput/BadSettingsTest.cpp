@@ -72,8 +72,9 @@ protected:
 
     QStringList mismatch() const
     {
-        return {QStringLiteral("Please check structure settings before start."), QString(),
-                QStringLiteral("File used for format check:"), QString(), displayedFile(good())};
+        return {QStringLiteral("pelgro-cli: Please check structure settings before start."),
+                QString(), QStringLiteral("File used for format check:"), QString(),
+                displayedFile(good())};
     }
 };
 
@@ -149,7 +150,7 @@ TEST_F(BadSettings, EmptyPiecesAndRepeatedNamesInAColumnListEndClearly)
 
         if (row.ending == Ending::Finished) {
             ASSERT_TRUE(endedWith(result, 0));
-            EXPECT_TRUE(hasLines(result.err, {QStringLiteral("Process finished!")}));
+            EXPECT_TRUE(hasLines(result.err, {QStringLiteral("pelgro-cli: Process finished!")}));
             continue;
         }
         ASSERT_TRUE(endedWith(result, 1));
@@ -238,7 +239,7 @@ TEST_F(BadSettings, FlagsThatAreNotNumbersEndClearly)
             const CliResult result = runFromSettings();
 
             ASSERT_TRUE(endedWith(result, 0));
-            EXPECT_TRUE(hasLines(result.err, {QStringLiteral("Process finished!")}));
+            EXPECT_TRUE(hasLines(result.err, {QStringLiteral("pelgro-cli: Process finished!")}));
             setSetting(kMain, key, QStringLiteral("0"));
         }
         SCOPED_TRACE("Auto-Replace Output files = \"" + value.toStdString() + "\"");
@@ -251,8 +252,9 @@ TEST_F(BadSettings, FlagsThatAreNotNumbersEndClearly)
 
         ASSERT_TRUE(endedWith(result, 1));
         EXPECT_TRUE(hasLines(
-            result.err, {QStringLiteral("An error occurred in procedure \"Form1.MainRun\"."),
-                         QString(), QStringLiteral("The Error has been written to a log file.")}));
+            result.err,
+            {QStringLiteral("pelgro-cli: An error occurred in procedure \"Form1.MainRun\"."),
+             QString(), QStringLiteral("The Error has been written to a log file.")}));
         EXPECT_TRUE(outputUnchanged());
         setSetting(kMain, QStringLiteral("Auto-Replace Output files"), QStringLiteral("1"));
     }
@@ -266,9 +268,9 @@ TEST_F(BadSettings, SendEmailOnErrorYesStillReportsABadWorkbookWithoutMailing)
     const CliResult result = runFromSettings();
 
     ASSERT_TRUE(endedWith(result, 1));
-    EXPECT_TRUE(
-        hasLines(result.err, {QStringLiteral("An error occurred while processing the file ") +
-                              displayedFile(second())}));
+    EXPECT_TRUE(hasLines(
+        result.err, {QStringLiteral("pelgro-cli: An error occurred while processing the file ") +
+                     displayedFile(second())}));
     EXPECT_TRUE(outputUnchanged());
 }
 
@@ -290,9 +292,10 @@ TEST_F(DamagedSettings, AreReportedAndLeftAsTheyWere)
     const CliResult result = runFromSettings();
 
     ASSERT_TRUE(endedWith(result, 1));
-    EXPECT_TRUE(hasLines(result.err,
-                         {QStringLiteral("An error occurred in procedure \"Form1.MainRun\"."),
-                          QString(), QStringLiteral("The Error has been written to a log file.")}));
+    EXPECT_TRUE(
+        hasLines(result.err,
+                 {QStringLiteral("pelgro-cli: An error occurred in procedure \"Form1.MainRun\"."),
+                  QString(), QStringLiteral("The Error has been written to a log file.")}));
     EXPECT_TRUE(logText().contains(QStringLiteral("is damaged.")));
     EXPECT_TRUE(outputUnchanged());
     EXPECT_EQ(fileBytes(settingsFile()), damaged);

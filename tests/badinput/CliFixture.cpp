@@ -167,11 +167,12 @@ QString CliFixture::logText() const
 }
 
 const QString kSampleProblem = QStringLiteral(
-    "Problems occurred when opening a file to use as a sample for format settings. Please double "
+    "pelgro-cli: Problems occurred when opening a file to use as a sample for format settings. "
+    "Please double "
     "click the folder or parent-folder you want to process, and make sure it has the files with a "
     "correct format in them.");
 const QStringList kOutputProblem = {
-    QStringLiteral("Please specify a valid filename for the output file. "),
+    QStringLiteral("pelgro-cli: Please specify a valid filename for the output file. "),
     QStringLiteral("(File could be in use)."),
 };
 

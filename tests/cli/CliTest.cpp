@@ -212,7 +212,7 @@ TEST_F(Cli, FolderRunWritesTheOutputAndLeavesTheSettingsAlone)
                             structure());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.trimmed(), path(QStringLiteral("out.xlsx")));
-    EXPECT_EQ(r.err, QStringLiteral("Process finished!\n"));
+    EXPECT_EQ(r.err, QStringLiteral("pelgro-cli: Process finished!\n"));
     const auto grid = readSheetTexts(path(QStringLiteral("out.xlsx")));
     ASSERT_EQ(grid.size(), 3u);
     EXPECT_EQ(grid[1], (std::vector<QString>{QStringLiteral("A01"), QStringLiteral("0.5"),
@@ -241,8 +241,9 @@ TEST_F(Cli, ACancelledRunPrintsItsMessageAndExitsWithOne)
         QStringLiteral("--output"), path(QStringLiteral("out.xlsx")), QStringLiteral("--key"),
         QStringLiteral("Barcode"), QStringLiteral("--output-column"), QStringLiteral("Well")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Please check structure settings before start.\n\n"
-                                                "File used for format check:\n\n")))
+    EXPECT_TRUE(r.err.startsWith(
+        QStringLiteral("pelgro-cli: Please check structure settings before start.\n\n"
+                       "File used for format check:\n\n")))
         << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.xlsx"))));
 }
@@ -281,7 +282,8 @@ TEST_F(Cli, ValidationMessagesOfTheWindow)
         run({QStringLiteral("run"), QStringLiteral("--folder"), path(QStringLiteral("flat")),
              QStringLiteral("--output"), path(QStringLiteral("out.xlsx"))});
     EXPECT_EQ(noSub.exitCode, 1);
-    EXPECT_EQ(noSub.err, QStringLiteral("The folder you chose to process has no sub folders.\n"));
+    EXPECT_EQ(noSub.err,
+              QStringLiteral("pelgro-cli: The folder you chose to process has no sub folders.\n"));
     writeScreen();
     // A first run has chosen no columns; the window's options never store an empty list.
     const CliResult noColumns =
@@ -290,17 +292,19 @@ TEST_F(Cli, ValidationMessagesOfTheWindow)
     EXPECT_EQ(noColumns.exitCode, 1);
     EXPECT_EQ(
         noColumns.err,
-        QStringLiteral("Please select at least one column for key columns, and output columns.\n"
-                       "(Give them with --key and --output-column, or choose them in the "
-                       "window's options.)\n"));
+        QStringLiteral(
+            "pelgro-cli: Please select at least one column for key columns, and output columns.\n"
+            "(Give them with --key and --output-column, or choose them in the "
+            "window's options.)\n"));
     const CliResult noOutput = run(QStringList{QStringLiteral("run"), QStringLiteral("--folder"),
                                                path(QStringLiteral("screen"))} +
                                    structure());
     EXPECT_EQ(noOutput.exitCode, 1);
     EXPECT_EQ(noOutput.err,
               QStringLiteral(
-                  "Please specify a valid filename for the output file. \n(File could be in use).\n"
-                  "Cause: No output file is set.\n"));
+                  "pelgro-cli: Please specify a valid filename for the output file. \n(File could "
+                  "be in use).\nCause: No output file is set. Give one with --output, or set it in "
+                  "the window's options.\n"));
 }
 
 // Without a working folder a relative path cannot be made absolute; taken as it stands, an
@@ -338,8 +342,9 @@ TEST_F(Cli, ARelativePathIsRefusedWhenTheWorkingFolderIsGone)
         const CliResult r = runInRemovedFolder(
             isRun ? c.arguments + structure() + QStringList{QStringLiteral("--yes")} : c.arguments);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, QStringLiteral("The path \"%1\" (%2) is relative, but the working folder "
-                                        "cannot be determined: %3.\n")
+        EXPECT_EQ(r.err, QStringLiteral(
+                             "pelgro-cli: The path \"%1\" (%2) is relative, but the working folder "
+                             "cannot be determined: %3.\n")
                              .arg(c.relative, QLatin1String(c.option),
                                   QString::fromStdString(std::generic_category().message(ENOENT))));
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
@@ -382,9 +387,10 @@ TEST_F(Cli, ALogThatCannotBeWrittenIsNamedWithTheReason)
     EXPECT_EQ(reported.exitCode, 1);
     EXPECT_EQ(
         reported.err,
-        QStringLiteral("An error occurred in procedure \"Form1.MainRun\".\nCause: The settings "
-                       "file \"%1\" is damaged. Line 1 is not in the form of a settings "
-                       "file.\n")
+        QStringLiteral(
+            "pelgro-cli: An error occurred in procedure \"Form1.MainRun\".\nCause: The settings "
+            "file \"%1\" is damaged. Line 1 is not in the form of a settings "
+            "file.\n")
                 .arg(settings) +
             logLine);
 
@@ -434,9 +440,10 @@ TEST_F(Cli, AnOutputRefusalGivesTheRealCause)
                             path(QStringLiteral("screen")), QStringLiteral("--output"), c.output} +
                 structure());
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, QStringLiteral("Please specify a valid filename for the output file. \n"
-                                        "(File could be in use).\n"
-                                        "Cause: The output file \"%1\" cannot be written: %2\n")
+        EXPECT_EQ(r.err, QStringLiteral(
+                             "pelgro-cli: Please specify a valid filename for the output file. \n"
+                             "(File could be in use).\n"
+                             "Cause: The output file \"%1\" cannot be written: %2\n")
                              .arg(c.output, c.cause));
     }
 }
@@ -451,7 +458,8 @@ TEST_F(Cli, AFolderRefusalGivesTheRealCause)
         QString folder;
         QString err;
     };
-    const QString cannotBeRead = QStringLiteral("The folder \"%1\" cannot be read.\nCause: %2\n");
+    const QString cannotBeRead =
+        QStringLiteral("pelgro-cli: The folder \"%1\" cannot be read.\nCause: %2\n");
     for (const Case& c : {
              Case{file.fileName(),
                   cannotBeRead.arg(file.fileName(), QStringLiteral("It is not a folder."))},
@@ -461,7 +469,7 @@ TEST_F(Cli, AFolderRefusalGivesTheRealCause)
              Case{deep, cannotBeRead.arg(deep, QStringLiteral("The path is longer than the system "
                                                               "allows."))},
              Case{path(QStringLiteral("missing")),
-                  QStringLiteral("The folder \"%1\" does not exist.\n")
+                  QStringLiteral("pelgro-cli: The folder \"%1\" does not exist.\n")
                       .arg(path(QStringLiteral("missing")))},
          }) {
         SCOPED_TRACE(c.folder.left(200).toStdString());
@@ -574,19 +582,20 @@ TEST_F(Cli, AnOutputIsWrittenOnlyInTheFormatItsNameSays)
                 structure());
         if (!c.written) {
             EXPECT_EQ(r.exitCode, 1);
-            EXPECT_EQ(r.err, QStringLiteral("The output file \"%1\" cannot be written: PELGRO "
-                                            "writes its output only as an .xls (Excel 97-2003) "
-                                            "or .xlsx (Excel) workbook, told by the extension of "
-                                            "the file name.\n\nPlease give the output file the "
-                                            "extension .xls or .xlsx.\n")
-                                 .arg(output));
+            EXPECT_EQ(r.err,
+                      QStringLiteral("pelgro-cli: The output file \"%1\" cannot be written: PELGRO "
+                                     "writes its output only as an .xls (Excel 97-2003) "
+                                     "or .xlsx (Excel) workbook, told by the extension of "
+                                     "the file name.\n\nPlease give the output file the "
+                                     "extension .xls or .xlsx.\n")
+                          .arg(output));
             EXPECT_TRUE(r.out.isEmpty());
             EXPECT_FALSE(QFile::exists(output));
             continue;
         }
         const QString written = path(QString::fromUtf8(c.written));
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_EQ(r.err, QStringLiteral("Process finished!\n"));
+        EXPECT_EQ(r.err, QStringLiteral("pelgro-cli: Process finished!\n"));
         EXPECT_EQ(r.out, written + QLatin1Char('\n'));
         const std::vector<std::vector<QString>> sheet = readSheetTexts(written);
         ASSERT_EQ(sheet.size(), 3u);
@@ -602,4 +611,113 @@ TEST_F(Cli, AnOutputIsWrittenOnlyInTheFormatItsNameSays)
         ASSERT_TRUE(QFile::remove(written));
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("out/all"))));
+}
+
+// The command line as GNU tools have it, and each of its own messages: a value after "=",
+// "--help" for every command, a prefix on every message, the cause of a structure that does
+// not fit, and what to give when the folder or the output is missing. "@S" stands for the
+// screen folder, "@O" for the output file.
+TEST_F(Cli, EachConventionAndMessageOfTheCommandLine)
+{
+    writeScreen();
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString err;       // the whole of stderr
+        QString outBegins; // the start of stdout
+    };
+    const QString screen = path(QStringLiteral("screen"));
+    const QString out = path(QStringLiteral("out.xlsx"));
+    const QString noFolder =
+        QStringLiteral("pelgro-cli: No processing folder is chosen.\n"
+                       "(Give one with --folder, or choose it in the window's chooser.)\n");
+    const QString finished = QStringLiteral("pelgro-cli: Process finished!\n");
+    const std::vector<Case> cases = {
+        {{QStringLiteral("run"), QStringLiteral("--help")}, 0, QString(), QStringLiteral("Usage:")},
+        {{QStringLiteral("structure"), QStringLiteral("-h")},
+         0,
+         QString(),
+         QStringLiteral("Usage:")},
+        {{QStringLiteral("run"), QStringLiteral("--folder=@S"), QStringLiteral("--output=@O"),
+          QStringLiteral("--key=Plate"), QStringLiteral("--key=Well"),
+          QStringLiteral("--output-column=Well"), QStringLiteral("--yes")},
+         0,
+         finished,
+         out},
+        {{QStringLiteral("run"), QStringLiteral("--output"), QStringLiteral("@O"),
+          QStringLiteral("--key"), QStringLiteral("Plate"), QStringLiteral("--key"),
+          QStringLiteral("Well"), QStringLiteral("--output-column"), QStringLiteral("Well"),
+          QStringLiteral("--yes"), QStringLiteral("--files"), QStringLiteral("--"),
+          QStringLiteral("@S/day1/R-1-1.xls"), QStringLiteral("@S/day1/R-1-2.xls")},
+         0,
+         finished,
+         out},
+        {{QStringLiteral("run"), QStringLiteral("--quiet=yes")},
+         2,
+         QStringLiteral("pelgro-cli: --quiet takes no value\n"),
+         QString()},
+        {{QStringLiteral("structure"), QStringLiteral("stray")},
+         2,
+         QStringLiteral(
+             "pelgro-cli: unexpected argument \"stray\"; see pelgro-cli structure --help\n"),
+         QString()},
+        // The structure drops every entry that names the data column before it looks for
+        // repeats; so does the command line.
+        {{QStringLiteral("run"), QStringLiteral("--folder"), QStringLiteral("@S"),
+          QStringLiteral("--output"), QStringLiteral("@O"), QStringLiteral("--yes"),
+          QStringLiteral("--key"), QStringLiteral("Plate"), QStringLiteral("--key"),
+          QStringLiteral("Well"), QStringLiteral("--output-column"), QStringLiteral("Well"),
+          QStringLiteral("--output-column"), QStringLiteral("Delta OD"),
+          QStringLiteral("--output-column"), QStringLiteral("Plate"),
+          QStringLiteral("--output-column"), QStringLiteral("delta od")},
+         0,
+         finished,
+         out},
+        {{QStringLiteral("run"), QStringLiteral("--folder"), QStringLiteral("@S"),
+          QStringLiteral("--output"), QStringLiteral("@O"), QStringLiteral("--key"),
+          QStringLiteral("Plat"), QStringLiteral("--output-column"), QStringLiteral("Well"),
+          QStringLiteral("--output-column"), QStringLiteral("Compound")},
+         1,
+         QStringLiteral("pelgro-cli: Please check structure settings before start.\n\nFile used "
+                        "for format check:\n\n%1\nCause: The sample lacks the columns \"Plat\" "
+                        "(key column; did you mean \"Plate\"?), \"Compound\" (output column).\n")
+             .arg(QStringLiteral("/.../screen/day1/R-1-1.xls")),
+         QString()},
+        {{QStringLiteral("structure"), QStringLiteral("--folder"), QStringLiteral("@S"),
+          QStringLiteral("--key"), QStringLiteral("Plate"), QStringLiteral("--output-column"),
+          QStringLiteral("WEL"), QStringLiteral("--data-column"), QStringLiteral("Delta")},
+         1,
+         QStringLiteral("Cause: The sample lacks the columns \"WEL\" (output column; did you "
+                        "mean \"Well\"?), \"Delta\" (data column; did you mean \"Delta OD\"?).\n"),
+         QStringLiteral("Sample workbook: ")},
+        {{QStringLiteral("structure")}, 1, noFolder, QString()},
+        {{QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Plate"),
+          QStringLiteral("--output-column"), QStringLiteral("Well")},
+         1,
+         noFolder,
+         QString()},
+    };
+    for (const Case& c : cases) {
+        QStringList arguments = c.arguments;
+        for (QString& argument : arguments)
+            argument.replace(QStringLiteral("@S"), screen).replace(QStringLiteral("@O"), out);
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult r = run(arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(r.out.startsWith(c.outBegins)) << r.out.toStdString();
+    }
+}
+
+// A full disk under stdout is an error, not a silent success.
+TEST_F(Cli, AWriteErrorOnStandardOutputFails)
+{
+    const QString cli = program;
+    program = QStringLiteral("/bin/sh");
+    const CliResult r =
+        run({QStringLiteral("-c"), QStringLiteral("exec \"$0\" --version >/dev/full"), cli});
+    program = cli;
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QStringLiteral("pelgro-cli: write error on standard output: %1\n")
+                         .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))));
 }

@@ -65,16 +65,18 @@ void (*writeCheckProbe)() = nullptr;
 
 QString GetAppErrFolder()
 {
-    return GetAppErrFolderFor(basGlobals::ProgramFolder());
+    // Beside an installed program (in /usr) lies the system's folder, which even a root
+    // user must not fill with an AppErr folder.
+    return GetAppErrFolderFor(basGlobals::ProgramFolder(), !basGlobals::IsInstalled());
 }
 
-QString GetAppErrFolderFor(const QString& programFolder)
+QString GetAppErrFolderFor(const QString& programFolder, bool besideFirst)
 {
     // The ".." stays unresolved on purpose: the log folder is named beside the program
     // folder, in the form that appears in messages.
     const QString beside =
         joinFolder({programFolder, QStringLiteral(".."), QStringLiteral("AppErr")});
-    if (usableLogFolder(beside, false))
+    if (besideFirst && usableLogFolder(beside, false))
         return beside;
     // An installed program lives where users cannot write; their own data folder can.
     const QString dataHome = QDir::toNativeSeparators(

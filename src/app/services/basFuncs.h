@@ -13,11 +13,12 @@ namespace pelgro::basFuncs {
 
 // The folder of the application error log, with a trailing separator:
 // "<program folder>/../AppErr/", created (one level) when missing. When it cannot be created
-// or written, the per-user data folder's "PELGRO/AppErr/" instead. Fails when neither works.
+// or written, or when the program runs from an installation, the per-user data folder's
+// "PELGRO/AppErr/" instead. Fails when neither works.
 QString GetAppErrFolder();
 // The same for a given program folder (without a trailing separator), so that the
-// fallback can be exercised.
-QString GetAppErrFolderFor(const QString& programFolder);
+// fallback can be exercised; besideFirst false goes to the per-user folder at once.
+QString GetAppErrFolderFor(const QString& programFolder, bool besideFirst = true);
 
 // True when the file could be written: an existing file this process may write, in a folder
 // that takes the temporary the save writes beside it, or a new name in such a folder. False for

@@ -33,10 +33,33 @@ QString ProgramFolder()
     return QDir::toNativeSeparators(folder);
 }
 
-QString HelpPagePath()
+namespace {
+
+QString besideHelpPage()
 {
     const QChar sep = QDir::separator();
     return ProgramFolder() + sep + QStringLiteral("Help") + sep + QStringLiteral("pelgro.html");
+}
+
+// Where an installed program's help page lies, found from the program folder so that the
+// whole installation may be moved.
+QString installedHelpPage()
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(ProgramFolder() + QLatin1Char('/') +
+                                                    QStringLiteral(PELGRO_INSTALLED_HELP_FOLDER) +
+                                                    QStringLiteral("/pelgro.html")));
+}
+
+} // namespace
+
+QString HelpPagePath()
+{
+    return IsInstalled() ? installedHelpPage() : besideHelpPage();
+}
+
+bool IsInstalled()
+{
+    return !QFileInfo::exists(besideHelpPage()) && QFileInfo::exists(installedHelpPage());
 }
 
 } // namespace pelgro::basGlobals
