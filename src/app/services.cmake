@@ -5,6 +5,7 @@ target_sources(pelgro_app PRIVATE
   settings/SettingsFile.cpp
   settings/SettingsStore.cpp
   settings/basSettings.cpp
+  settings/ExtrasSettings.cpp
   services/basFuncs.cpp
   services/PathDisplay.cpp
   services/basGeneral.cpp

@@ -49,6 +49,11 @@ void clsPELGRO::setReadAheadJobs(int jobs)
     d->readAheadJobs = jobs;
 }
 
+void clsPELGRO::setExtras(const RunExtras& extras)
+{
+    d->extras = extras;
+}
+
 clsPELGRO::Impl::Impl(RunEvents* runEvents) : events(runEvents) {}
 
 clsPELGRO::Impl::~Impl()

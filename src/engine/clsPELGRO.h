@@ -8,6 +8,7 @@
 namespace pelgro {
 
 class RunEvents;
+struct RunExtras;
 
 // The processing engine: one object performs one run over a processing folder's
 // sub-folders (folder mode) or a list of selected files, and saves the output workbook.
@@ -30,6 +31,8 @@ public:
     // when it reaches it, with more the others read ahead, and from 3 on one of them moves
     // the cells into the output.
     void setReadAheadJobs(int jobs);
+    // The optional outputs beside the workbook; none by default.
+    void setExtras(const RunExtras& extras);
 
 private:
     struct Impl;

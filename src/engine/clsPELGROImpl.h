@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/settings/RunExtras.h"
 #include "app/spreadsheet/SavedSheetLimits.h"
 #include "app/spreadsheet/Worksheet.h"
 #include "clsPELGRO.h"
@@ -194,6 +195,7 @@ struct clsPELGRO::Impl {
     std::optional<std::int16_t> sourceDayNum;
     int sourceRepColumn = 0; // the replication column of the workbook, once its first row asked
     int readAheadJobs = 0;
+    RunExtras extras;
     std::unique_ptr<WorkbookReadAhead> readAhead;
     // With ten jobs or more, the thread that files the keys of prepared workbooks ahead of
     // the engine. Declared after readAhead, which it takes from, so it stops first.

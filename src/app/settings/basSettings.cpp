@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include "app/UserPrompts.h"
+#include "app/settings/ExtrasSettings.h"
 #include "app/services/basGlobals.h"
 #include "support/AppError.h"
 #include "support/OutsideText.h"
@@ -257,6 +258,8 @@ void DeleteAllSettings()
             failed = true;
         }
     }
+    if (!DeleteExtrasSettings())
+        failed = true;
     if (!failed)
         return;
     try {

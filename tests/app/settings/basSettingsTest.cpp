@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "app/UserPrompts.h"
+#include "app/settings/ExtrasSettings.h"
 #include "support/AppError.h"
 #include "support/RemoveOnSignal.h"
 #include "../services/ServicesTestSupport.h"
@@ -593,6 +594,72 @@ TEST_F(SettingsTest, DeleteAllSettingsRemovesWhatExistsAndReportsTheRest)
     EXPECT_EQ(prompts_.shown[0].buttons, UserPrompts::Buttons::Ok);
     EXPECT_EQ(prompts_.shown[0].title, QStringLiteral("PELGRO"));
     EXPECT_EQ(GetLastPath(), QStringLiteral("/"));
+}
+
+// Choices left at their defaults write nothing, so settings that never chose an extra stay as
+// they were; a choice back at its default takes its key away again.
+TEST_F(SettingsTest, ExtrasKeepOnlyTheChoicesThatDifferFromTheDefaults)
+{
+    SetLastPath(QStringLiteral("/data"));
+    const QByteArray before = fileText();
+    SetExtrasChoices(ExtrasChoices{});
+    EXPECT_EQ(fileText(), before);
+
+    ExtrasChoices chosen;
+    chosen.qcSheet = true;
+    chosen.cvThresholdPercent = 12.5;
+    chosen.heatMaps = true;
+    chosen.heatMapFolder = QStringLiteral("/data/maps");
+    chosen.wideCsv = true;
+    SetExtrasChoices(chosen);
+    const ExtrasChoices read = GetExtrasChoices();
+    EXPECT_TRUE(read.qcSheet);
+    EXPECT_EQ(read.cvThresholdPercent, 12.5);
+    EXPECT_TRUE(read.heatMaps);
+    EXPECT_EQ(read.heatMapFolder, QStringLiteral("/data/maps"));
+    EXPECT_FALSE(read.tidyCsv);
+    EXPECT_TRUE(read.wideCsv);
+
+    SetExtrasChoices(ExtrasChoices{});
+    EXPECT_EQ(fileText(), before);
+}
+
+TEST_F(SettingsTest, ExtrasGiveTheRunItsFilesBesideTheOutput)
+{
+    ExtrasChoices chosen;
+    chosen.tidyCsv = true;
+    chosen.wideCsv = true;
+    chosen.heatMapFolder = QStringLiteral("/data/maps"); // kept, but off
+    const RunExtras extras = RunExtrasFor(chosen, QStringLiteral("/data/out/screen.xlsx"));
+    EXPECT_EQ(extras.longCsvPath, QStringLiteral("/data/out/screen.long.csv"));
+    EXPECT_EQ(extras.wideCsvPath, QStringLiteral("/data/out/screen.wide.csv"));
+    EXPECT_TRUE(extras.heatMapFolder.isEmpty());
+    EXPECT_FALSE(RunExtrasFor(ExtrasChoices{}, QStringLiteral("/data/out/screen.xlsx")).any());
+}
+
+TEST_F(SettingsTest, AnExtrasFlagThatIsNeitherZeroNorOneNamesItsKey)
+{
+    SaveSetting(kExtrasSection, QStringLiteral("Add QC Sheet"), QStringLiteral("yes"));
+    try {
+        GetExtrasChoices();
+        FAIL() << "a flag of \"yes\" was taken";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrorNumber::TypeMismatch);
+        EXPECT_TRUE(
+            e.description().contains(QStringLiteral("\"Add QC Sheet\" (section \"Extras\")")))
+            << e.description().toStdString();
+    }
+}
+
+TEST_F(SettingsTest, DeleteAllSettingsTakesTheExtrasToo)
+{
+    ExtrasChoices chosen;
+    chosen.manifest = true;
+    chosen.plateColumn = QStringLiteral("Plate");
+    SetExtrasChoices(chosen);
+    DeleteAllSettings();
+    EXPECT_TRUE(storedKeys().filter(QStringLiteral("Extras")).isEmpty())
+        << storedKeys().join(QLatin1Char(' ')).toStdString();
 }
 
 // The two mail-transport keys are written only by hand; the message is about the others.
