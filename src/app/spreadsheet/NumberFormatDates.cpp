@@ -37,7 +37,10 @@ bool isElapsedTime(QStringView inside)
 
 bool isBuiltInDateFormat(int formatIndex)
 {
-    return (formatIndex >= 14 && formatIndex <= 22) || (formatIndex >= 45 && formatIndex <= 47);
+    const auto within = [formatIndex](int first, int last) {
+        return formatIndex >= first && formatIndex <= last;
+    };
+    return within(14, 22) || within(27, 36) || within(45, 47) || within(50, 58) || within(71, 81);
 }
 
 bool isDateFormatCode(QStringView code)

@@ -8,7 +8,9 @@
 // file tells a date cell from a number. Shared by the .xls and .xlsx readers.
 namespace pelgro {
 
-// The built-in formats 14-22 and 45-47 show dates and times.
+// The built-in formats that show dates and times: 14-22 and 45-47 everywhere, and the
+// formats that Japanese, Chinese and Korean Excel keep at 27-36 and 50-58 and Thai Excel
+// at 71-81 (a workbook names them by number only, leaving their codes to the reader).
 bool isBuiltInDateFormat(int formatIndex);
 
 // True when a format code uses one of the codes d, m, y, h or s outside quoted text,

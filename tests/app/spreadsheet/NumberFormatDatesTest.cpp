@@ -53,10 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"[unterminated", false},
         FormatCase{"", false}));
 
-TEST(BuiltInFormats, DatesAre14To22And45To47)
+TEST(BuiltInFormats, DatesAreTheWesternAndTheEastAsianAndThaiDateIds)
 {
     for (int id = 0; id < 200; ++id) {
-        const bool expected = (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+        const bool expected = (id >= 14 && id <= 22) || (id >= 27 && id <= 36) ||
+                              (id >= 45 && id <= 47) || (id >= 50 && id <= 58) ||
+                              (id >= 71 && id <= 81);
         EXPECT_EQ(isBuiltInDateFormat(id), expected) << id;
     }
 }

@@ -17,28 +17,34 @@ public:
     {
     }
 
+    // Only the lists at the top of the part describe the cell formats: a numFmt of a
+    // differential format (dxfs, for conditional formatting) or of an extension, and an xf
+    // of the cell styles (cellStyleXfs), must not stand for them.
     void startElement(std::string_view name, const char** attributes) override
     {
         ++depth_;
-        if (name == "numFmt") {
+        if (depth_ == kListDepth) {
+            if (name == "numFmts")
+                list_ = List::NumberFormats;
+            else if (name == "cellXfs")
+                list_ = List::CellFormats;
+        } else if (depth_ == kListDepth + 1 && list_ == List::NumberFormats && name == "numFmt") {
             const char* id = findAttribute(attributes, "numFmtId");
             const char* code = findAttribute(attributes, "formatCode");
             if (id && code) {
                 if (const auto n = parseIndex(id))
                     customIsDate_[*n] = isDateFormatCode(QString::fromUtf8(code));
             }
-        } else if (name == "cellXfs") {
-            cellXfsDepth_ = depth_;
-        } else if (name == "xf" && cellXfsDepth_ > 0 && depth_ == cellXfsDepth_ + 1) {
+        } else if (depth_ == kListDepth + 1 && list_ == List::CellFormats && name == "xf") {
             const char* id = findAttribute(attributes, "numFmtId");
             xfFormats_.push_back(id ? parseIndex(id).value_or(0) : 0);
         }
     }
 
-    void endElement(std::string_view name) override
+    void endElement(std::string_view) override
     {
-        if (name == "cellXfs" && depth_ == cellXfsDepth_)
-            cellXfsDepth_ = 0;
+        if (depth_ == kListDepth)
+            list_ = List::None;
         --depth_;
     }
 
@@ -60,8 +66,11 @@ private:
     std::vector<bool>& dateXf_;
     std::unordered_map<long long, bool> customIsDate_;
     std::vector<long long> xfFormats_;
+    // The root styleSheet is at depth 1, its lists at 2.
+    static constexpr int kListDepth = 2;
+    enum class List { None, NumberFormats, CellFormats };
     int depth_ = 0;
-    int cellXfsDepth_ = 0;
+    List list_ = List::None;
 };
 
 } // namespace
