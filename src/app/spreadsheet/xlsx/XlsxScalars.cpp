@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include <QDate>
 
@@ -186,7 +187,79 @@ std::optional<double> parseIsoDateSerial(std::string_view text)
     }
     if (!zoneOrEnd(text, pos))
         return std::nullopt;
+    // The 1900 system has no day before 1900-01-00 (1899-12-31) but this one.
+    if (*year == 1899 && *month == 12 && *day == 30)
+        return time;
     return dateToSerial(*year, *month, *day) + time;
+}
+
+bool isBlank(std::string_view text)
+{
+    return trimmed(text).empty();
+}
+
+bool looksLikeIsoDuration(std::string_view text)
+{
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '-')
+        text.remove_prefix(1);
+    return !text.empty() && text.front() == 'P';
+}
+
+std::optional<double> parseIsoDuration(std::string_view text)
+{
+    text = trimmed(text);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    if (text.empty() || text.front() != 'P')
+        return std::nullopt;
+    text.remove_prefix(1);
+    // Each designator with its length in seconds, in the order they must come; counted in
+    // seconds, whole hours and minutes add up to whole days exactly.
+    struct Unit {
+        char designator;
+        bool time; // after the T
+        double seconds;
+    };
+    static constexpr Unit kUnits[] = {
+        {'W', false, 604800.0}, {'D', false, 86400.0}, {'H', true, 3600.0},
+        {'M', true, 60.0},      {'S', true, 1.0},
+    };
+    double seconds = 0;
+    bool inTime = false;
+    bool any = false;
+    std::size_t next = 0; // the first unit that may still come
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == 'T' && !inTime) {
+            inTime = true;
+            ++pos;
+            if (pos == text.size())
+                return std::nullopt; // a T must be followed by a time
+            continue;
+        }
+        const std::size_t start = pos;
+        while (pos < text.size() && ((text[pos] >= '0' && text[pos] <= '9') || text[pos] == '.'))
+            ++pos;
+        if (pos == start || pos == text.size())
+            return std::nullopt;
+        const auto number = parseXmlNumber(text.substr(start, pos - start));
+        const char designator = text[pos++];
+        std::size_t u = next;
+        while (u < std::size(kUnits) &&
+               (kUnits[u].designator != designator || kUnits[u].time != inTime))
+            ++u;
+        if (!number || u == std::size(kUnits))
+            return std::nullopt;
+        seconds += *number * kUnits[u].seconds;
+        next = u + 1;
+        any = true;
+    }
+    if (!any)
+        return std::nullopt;
+    const double days = seconds / 86400.0;
+    return negative ? -days : days;
 }
 
 } // namespace pelgro::xlsx

@@ -30,21 +30,31 @@ public:
         phonetic_ = 0;
         inItem_ = false;
         inText_ = false;
+        inRun_ = false;
         preserve_ = false;
+        tablePreserve_ = false;
+        itemPreserve_ = false;
+        runPreserve_ = false;
     }
 
     void startElement(std::string_view name, const char** attributes) override
     {
         if (name == "si") {
             inItem_ = true;
+            itemPreserve_ = keepsSpace(findAttribute(attributes, "space"), tablePreserve_);
             item_.clear();
         } else if (name == "rPh") {
             ++phonetic_;
+        } else if (name == "r" && inItem_) {
+            inRun_ = true;
+            runPreserve_ = keepsSpace(findAttribute(attributes, "space"), itemPreserve_);
         } else if (name == "t" && inItem_ && phonetic_ == 0) {
             inText_ = true;
-            preserve_ = isPreserve(findAttribute(attributes, "space"));
+            preserve_ = keepsSpace(findAttribute(attributes, "space"),
+                                   inRun_ ? runPreserve_ : itemPreserve_);
             run_.clear();
         } else if (name == "sst") {
+            tablePreserve_ = keepsSpace(findAttribute(attributes, "space"), false);
             // Trust the declared count only as far as the part could hold that many items.
             if (const char* count = findAttribute(attributes, "uniqueCount")) {
                 const auto n = parseIndex(count).value_or(0);
@@ -61,6 +71,8 @@ public:
             appendTextRun(item_, run_, preserve_);
         } else if (name == "rPh") {
             --phonetic_;
+        } else if (name == "r") {
+            inRun_ = false;
         } else if (name == "si" && inItem_) {
             inItem_ = false;
             out_.push_back(cellText(item_));
@@ -83,7 +95,12 @@ private:
     int phonetic_ = 0;
     bool inItem_ = false;
     bool inText_ = false;
+    bool inRun_ = false;
+    // xml:space as the table, the item and the run around a <t> set it.
     bool preserve_ = false;
+    bool tablePreserve_ = false;
+    bool itemPreserve_ = false;
+    bool runPreserve_ = false;
 };
 
 } // namespace

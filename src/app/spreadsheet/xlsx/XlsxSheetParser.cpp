@@ -85,7 +85,13 @@ public:
         hasValue_ = false;
         hasInline_ = false;
         hasFormula_ = false;
+        inRun_ = false;
         preserve_ = false;
+        outerPreserve_ = false;
+        rowPreserve_ = false;
+        cellPreserve_ = false;
+        inlinePreserve_ = false;
+        runPreserve_ = false;
         value_.clear();
         formula_.clear();
         inline_.clear();
@@ -105,9 +111,12 @@ public:
                 startRow(attributes);
         } else if (name == "sheetData") {
             inSheetData_ = true;
+            outerPreserve_ = keepsSpace(findAttribute(attributes, "space"), outerPreserve_);
         } else if (name == "dimension" && !inSheetData_) {
             if (const char* ref = findAttribute(attributes, "ref"))
                 checkDimension(ref);
+        } else if (name == "worksheet") {
+            outerPreserve_ = keepsSpace(findAttribute(attributes, "space"), false);
         }
     }
 
@@ -134,7 +143,17 @@ private:
     void startRow(const char** attributes)
     {
         int row = lastRow_ + 1; // a row without r follows the previous one
-        if (const char* r = findAttribute(attributes, "r")) {
+        const char* r = nullptr;
+        const char* space = nullptr;
+        for (const char** a = attributes; *a; a += 2) {
+            const std::string_view attribute = localName(*a);
+            if (attribute == "r")
+                r = a[1];
+            else if (attribute == "space")
+                space = a[1];
+        }
+        rowPreserve_ = keepsSpace(space, outerPreserve_);
+        if (r) {
             const auto n = parseIndex(r);
             if (!n || *n < 1)
                 fail(QStringLiteral("a row has the number \"%1\".").arg(QString::fromUtf8(r)));
@@ -158,6 +177,7 @@ private:
         const char* ref = nullptr;
         const char* type = nullptr;
         const char* style = nullptr;
+        const char* space = nullptr;
         for (const char** a = attributes; *a; a += 2) {
             const std::string_view attribute = localName(*a);
             if (attribute == "r")
@@ -166,7 +186,10 @@ private:
                 type = a[1];
             else if (attribute == "s")
                 style = a[1];
+            else if (attribute == "space")
+                space = a[1];
         }
+        cellPreserve_ = keepsSpace(space, rowPreserve_);
         if (ref) {
             const CellReference cell = parseCellReference(ref);
             checkReference(cell, ref);
@@ -207,11 +230,16 @@ private:
         } else if (name == "is") {
             inInline_ = true;
             hasInline_ = true;
+            inlinePreserve_ = keepsSpace(findAttribute(attributes, "space"), cellPreserve_);
         } else if (name == "rPh") {
             ++phonetic_;
             target_ = nullptr;
+        } else if (name == "r" && inInline_) {
+            inRun_ = true;
+            runPreserve_ = keepsSpace(findAttribute(attributes, "space"), inlinePreserve_);
         } else if (name == "t" && inInline_ && phonetic_ == 0) {
-            preserve_ = isPreserve(findAttribute(attributes, "space"));
+            preserve_ = keepsSpace(findAttribute(attributes, "space"),
+                                   inRun_ ? runPreserve_ : inlinePreserve_);
             run_.clear();
             target_ = &run_;
         }
@@ -222,6 +250,7 @@ private:
         if (name == "c") {
             inCell_ = false;
             inInline_ = false;
+            inRun_ = false;
             phonetic_ = 0;
             target_ = nullptr;
             finishCell();
@@ -230,6 +259,8 @@ private:
             target_ = nullptr;
         } else if (name == "rPh") {
             --phonetic_;
+        } else if (name == "r") {
+            inRun_ = false;
         } else if (name == "is") {
             inInline_ = false;
         } else if (name == "v" || name == "f") {
@@ -272,7 +303,8 @@ private:
                 place(Value(cellText(value_)));
             break;
         case CellType::Boolean:
-            if (hasValue_) {
+            // An empty <v/> holds no value, as for a number.
+            if (hasValue_ && !isBlank(value_)) {
                 const auto b = parseXmlBoolean(value_);
                 if (!b)
                     failCell(
@@ -287,13 +319,8 @@ private:
                 place(Value::error(parseErrorLiteral(value_).value_or(CellError::Value)));
             break;
         case CellType::IsoDate:
-            if (hasValue_ && !value_.empty()) {
-                const auto serial = parseIsoDateSerial(value_);
-                if (!serial)
-                    failCell(QStringLiteral("holds \"%1\" where an ISO 8601 date belongs.")
-                                 .arg(valueText()));
-                place(Value::date(*serial));
-            }
+            if (hasValue_ && !value_.empty())
+                place(isoDate());
             break;
         }
     }
@@ -313,8 +340,31 @@ private:
         return Value(*n);
     }
 
+    // Excel 16 writes the cells of elapsed-time formats ([h]:mm) of a Strict workbook as
+    // durations ("PT36H0M0.000S"): a number of days, shown in the format of a time.
+    Value isoDate()
+    {
+        if (looksLikeIsoDuration(value_)) {
+            const auto days = parseIsoDuration(value_);
+            if (!days)
+                failCell(QStringLiteral("holds \"%1\" where an ISO 8601 duration belongs.")
+                             .arg(valueText()));
+            if (const auto serial = calendarSerial(*days, false))
+                return Value::date(*serial);
+            return Value(*days);
+        }
+        const auto serial = parseIsoDateSerial(value_);
+        if (!serial)
+            failCell(
+                QStringLiteral("holds \"%1\" where an ISO 8601 date belongs.").arg(valueText()));
+        return Value::date(*serial);
+    }
+
     Value sharedString()
     {
+        // An empty <v/> is the empty text, as some writers give a cell that holds one.
+        if (isBlank(value_))
+            return Value(QString());
         const auto index = parseIndex(value_);
         if (!index)
             failCell(QStringLiteral("refers to the shared string \"%1\", which is not an index.")
@@ -437,7 +487,15 @@ private:
     bool hasValue_ = false;
     bool hasInline_ = false;
     bool hasFormula_ = false;
+    bool inRun_ = false;
+    // xml:space as the <t> of an inline string and the elements around it set it: the
+    // sheet (and its sheetData), the row, the cell, the <is> and the run.
     bool preserve_ = false;
+    bool outerPreserve_ = false;
+    bool rowPreserve_ = false;
+    bool cellPreserve_ = false;
+    bool inlinePreserve_ = false;
+    bool runPreserve_ = false;
     // Reused from cell to cell, so that reading a cell allocates nothing once they have grown.
     std::string value_;
     std::string formula_;

@@ -74,9 +74,15 @@ void appendTextRun(std::string& out, std::string_view run, bool preserve)
     out.append(run);
 }
 
-bool isPreserve(const char* xmlSpace)
+bool keepsSpace(const char* xmlSpace, bool inherited)
 {
-    return xmlSpace && std::strcmp(xmlSpace, "preserve") == 0;
+    if (!xmlSpace)
+        return inherited;
+    if (std::strcmp(xmlSpace, "preserve") == 0)
+        return true;
+    if (std::strcmp(xmlSpace, "default") == 0)
+        return false;
+    return inherited; // no other value is defined
 }
 
 QString protectLiteralEscapes(const QString& text)

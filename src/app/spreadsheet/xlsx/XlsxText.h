@@ -18,8 +18,11 @@ QString decodeEscapes(const QString& text);
 // but white space (such runs separate words in rich text).
 void appendTextRun(std::string& out, std::string_view run, bool preserve);
 
-// True when an xml:space attribute value asks for white space to be kept.
-bool isPreserve(const char* xmlSpace);
+// Whether an element keeps its white space: its own xml:space value ("preserve" or
+// "default") when it has one, else what it inherits from the element around it, as an
+// xml:space holds for everything inside the element that carries it (XML 1.0, 2.10).
+// xmlSpace is null when the element has no xml:space.
+bool keepsSpace(const char* xmlSpace, bool inherited);
 
 // The inverse for writers that escape control characters themselves but leave text that
 // merely looks like an escape alone: protects such text with `_x005F_`, so that it reads

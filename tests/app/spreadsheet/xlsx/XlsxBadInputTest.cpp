@@ -183,6 +183,9 @@ const BadInput kBadInputs[] = {
      [] { return workbookWith("<row><c r=\"A1\" t=\"d\"><v>2024-02-30</v></c></row>"); },
      "where an ISO 8601 date belongs"},
     {"corrupted deflate data", corruptedDeflateData, "damaged"},
+    {"duration in months",
+     [] { return workbookWith("<row><c r=\"B2\" t=\"d\"><v>P1M</v></c></row>"); },
+     "the cell B2 of the sheet \"data\" holds \"P1M\" where an ISO 8601 duration belongs"},
 };
 
 class XlsxBadInput : public ::testing::TestWithParam<BadInput> {};

@@ -49,11 +49,38 @@ TEST(XlsxScalars, IsoDatesAsSerials)
     EXPECT_EQ(parseIsoDateSerial("1900-01-01"), 1.0);
     EXPECT_EQ(parseIsoDateSerial("1900-03-01"), 61.0);
     EXPECT_EQ(parseIsoDateSerial("12:00"), 0.5);
+    EXPECT_EQ(parseIsoDateSerial("1899-12-30T12:00:00"), 0.5);
+    EXPECT_EQ(parseIsoDateSerial("1899-12-30"), 0.0);
+    EXPECT_EQ(parseIsoDateSerial("1899-12-31"), 0.0);
     EXPECT_FALSE(parseIsoDateSerial("2024-02-30"));
     EXPECT_FALSE(parseIsoDateSerial("2024-3-5"));
     EXPECT_FALSE(parseIsoDateSerial("2024-03-05T25:00"));
     EXPECT_FALSE(parseIsoDateSerial("2024-03-05X"));
     EXPECT_FALSE(parseIsoDateSerial("yesterday"));
+}
+
+TEST(XlsxScalars, IsoDurationsInDays)
+{
+    EXPECT_EQ(parseIsoDuration("PT24H0M0.000S"), 1.0);
+    EXPECT_EQ(parseIsoDuration("PT36H30M0.000S"), 36.5 / 24);
+    EXPECT_EQ(parseIsoDuration("PT0H0M1.5S"), 1.5 / 86400);
+    EXPECT_EQ(parseIsoDuration("P1DT12H"), 1.5);
+    EXPECT_EQ(parseIsoDuration("P2W"), 14.0);
+    EXPECT_EQ(parseIsoDuration(" -PT6H "), -0.25);
+    EXPECT_EQ(parseIsoDuration("PT0S"), 0.0);
+    EXPECT_FALSE(parseIsoDuration("P"));
+    EXPECT_FALSE(parseIsoDuration("PT"));
+    EXPECT_FALSE(parseIsoDuration("P1Y"));
+    EXPECT_FALSE(parseIsoDuration("P1M"));
+    EXPECT_FALSE(parseIsoDuration("PT1H2H"));
+    EXPECT_FALSE(parseIsoDuration("PT5M1H"));
+    EXPECT_FALSE(parseIsoDuration("P1H"));
+    EXPECT_FALSE(parseIsoDuration("PT1.2.3S"));
+    EXPECT_FALSE(parseIsoDuration("PTH"));
+    EXPECT_FALSE(parseIsoDuration("PT12"));
+    EXPECT_TRUE(looksLikeIsoDuration("PT1H"));
+    EXPECT_TRUE(looksLikeIsoDuration("-P1D"));
+    EXPECT_FALSE(looksLikeIsoDuration("2024-03-05"));
 }
 
 } // namespace

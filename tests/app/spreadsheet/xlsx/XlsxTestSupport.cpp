@@ -145,6 +145,19 @@ void patchDeclaredSize(QByteArray& zip, const std::string& entry, quint32 size)
     throw std::runtime_error("no such zip entry");
 }
 
+Parts strictParts(const Parts& parts)
+{
+    Parts strict;
+    for (auto [name, content] : parts) {
+        content.replace("http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+                        "http://purl.oclc.org/ooxml/spreadsheetml/main");
+        content.replace("http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+                        "http://purl.oclc.org/ooxml/officeDocument/relationships");
+        strict[name] = content;
+    }
+    return strict;
+}
+
 QString fixturePath(const QString& name)
 {
     return QStringLiteral(PELGRO_XLSX_FIXTURES "/") + name;

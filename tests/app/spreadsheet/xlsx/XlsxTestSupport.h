@@ -37,6 +37,10 @@ Parts minimalWorkbook(const QByteArray& sheetDataRows,
 // entry, leaving the data as it is, to build packages that lie about their sizes.
 void patchDeclaredSize(QByteArray& zip, const std::string& entry, quint32 size);
 
+// The same parts in Strict Open XML: the spreadsheet and relationship namespaces of
+// purl.oclc.org instead of the transitional ones.
+Parts strictParts(const Parts& parts);
+
 // The generated fixture of that name (built into the build tree by make_xlsx_fixtures.py).
 QString fixturePath(const QString& name);
 QByteArray readFile(const QString& path);
