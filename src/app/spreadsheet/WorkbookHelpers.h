@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <QString>
+
 namespace pelgro {
 class SpreadsheetApp;
 class Workbook;
@@ -12,6 +14,9 @@ class Worksheet;
 // The common view of an input workbook: a sheet named "data" whose header row is found
 // from below by the numeric test on column A.
 namespace pelgro::basFuncs {
+
+// Whether GetDataSheet would take a sheet of this name.
+bool isDataSheetName(const QString& name);
 
 // The sheet named "data" (ignoring case); error 9 when there is none.
 Worksheet& GetDataSheet(Workbook& workbook);

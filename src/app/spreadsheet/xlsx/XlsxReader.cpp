@@ -2,6 +2,7 @@
 
 #include "../Workbook.h"
 #include "../WorkbookFormatError.h"
+#include "../WorkbookHelpers.h"
 #include "OpcRelationships.h"
 #include "XlsxSharedStrings.h"
 #include "XlsxSheetParser.h"
@@ -81,17 +82,46 @@ std::string optionalPart(ZipPackage& package, const std::vector<Relationship>& r
     return package.contains(usual) ? usual : std::string();
 }
 
-const Relationship& sheetRelationship(const std::vector<Relationship>& relationships,
-                                      const WorkbookPart::Sheet& sheet)
+// The relationship that leads to the sheet's part, or null with the reason why the part
+// cannot be found.
+const Relationship* sheetRelationship(const std::vector<Relationship>& relationships,
+                                      const WorkbookPart::Sheet& sheet, QString& why)
 {
+    if (!sheet.hasRelationshipId || sheet.relationshipId.empty()) {
+        why = QStringLiteral("the workbook lists the sheet \"%1\" %2, so its part cannot be found.")
+                  .arg(sheet.name, sheet.hasRelationshipId
+                                       ? QStringLiteral("with an empty relationship id")
+                                       : QStringLiteral("without a relationship id"));
+        return nullptr;
+    }
     for (const Relationship& r : relationships) {
         if (r.id == sheet.relationshipId)
-            return r;
+            return &r;
     }
-    throw WorkbookFormatError(
-        QStringLiteral("the workbook lists the sheet \"%1\" under the relationship %2, which its "
-                       "relationships part does not hold.")
-            .arg(sheet.name, QString::fromStdString(sheet.relationshipId)));
+    why = QStringLiteral("the workbook lists the sheet \"%1\" under the relationship %2, which "
+                         "its relationships part does not hold.")
+              .arg(sheet.name, QString::fromStdString(sheet.relationshipId));
+    return nullptr;
+}
+
+// The part of a worksheet; empty for the other kinds of sheet and for a sheet whose part
+// cannot be found. Only the "data" sheet is ever read, so a sheet that cannot be found
+// loses nothing, unless it is that one: then the workbook is refused with the reason.
+std::string worksheetPart(const ZipPackage& package, const std::vector<Relationship>& relationships,
+                          const WorkbookPart::Sheet& sheet)
+{
+    QString why;
+    const Relationship* r = sheetRelationship(relationships, sheet, why);
+    if (r && !hasRelationshipType(*r, "worksheet"))
+        return std::string(); // chart, dialog and macro sheets hold no cells to read
+    if (r && !package.contains(r->target))
+        why = QStringLiteral("the part %1 of the sheet \"%2\" is missing from the package.")
+                  .arg(partText(r->target), sheet.name);
+    else if (r)
+        return r->target;
+    if (basFuncs::isDataSheetName(sheet.name))
+        throw WorkbookFormatError(why);
+    return std::string();
 }
 
 } // namespace
@@ -127,15 +157,11 @@ std::unique_ptr<Workbook> readXlsx(const QByteArray& bytes)
 
     auto workbook = std::make_unique<Workbook>();
     for (const WorkbookPart::Sheet& sheet : workbookPart.sheets) {
-        const Relationship& r = sheetRelationship(relationships, sheet);
-        if (!hasRelationshipType(r, "worksheet"))
-            continue; // chart, dialog and macro sheets hold no cells to read
-        if (!package.contains(r.target))
-            throw WorkbookFormatError(
-                QStringLiteral("the part %1 of the sheet \"%2\" is missing from the package.")
-                    .arg(partText(r.target), sheet.name));
+        const std::string part = worksheetPart(package, relationships, sheet);
+        if (part.empty())
+            continue;
         Worksheet& worksheet = workbook->addWorksheet(sheet.name);
-        readSheetPart(package, r.target, worksheet, context);
+        readSheetPart(package, part, worksheet, context);
     }
     return workbook;
 }

@@ -104,6 +104,16 @@ QByteArray corruptedDeflateData()
     return zip;
 }
 
+QByteArray withWorkbookSheets(const QByteArray& sheets)
+{
+    Parts parts = minimalWorkbook("<row><c><v>1</v></c></row>");
+    parts["xl/workbook.xml"] =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" +
+        sheets + "</sheets></workbook>";
+    return zipParts(parts);
+}
+
 QByteArray openDocument()
 {
     return zipParts(
@@ -183,6 +193,20 @@ const BadInput kBadInputs[] = {
      [] { return workbookWith("<row><c r=\"A1\" t=\"d\"><v>2024-02-30</v></c></row>"); },
      "where an ISO 8601 date belongs"},
     {"corrupted deflate data", corruptedDeflateData, "damaged"},
+    {"data sheet without a relationship id",
+     [] { return withWorkbookSheets("<sheet name=\"data\" sheetId=\"1\"/>"); },
+     "the workbook lists the sheet \"data\" without a relationship id, so its part cannot be "
+     "found"},
+    {"data sheet with an empty relationship id",
+     [] {
+         return withWorkbookSheets("<sheet name=\"Notes\" sheetId=\"2\" r:id=\"rId1\"/>"
+                                   "<sheet name=\"Data\" sheetId=\"1\" r:id=\"\"/>");
+     },
+     "the workbook lists the sheet \"Data\" with an empty relationship id, so its part cannot be "
+     "found"},
+    {"data sheet under a relationship the workbook lacks",
+     [] { return withWorkbookSheets("<sheet name=\"data\" sheetId=\"1\" r:id=\"rId7\"/>"); },
+     "the sheet \"data\" under the relationship rId7, which its relationships part does not hold"},
     {"duration in months",
      [] { return workbookWith("<row><c r=\"B2\" t=\"d\"><v>P1M</v></c></row>"); },
      "the cell B2 of the sheet \"data\" holds \"P1M\" where an ISO 8601 duration belongs"},
