@@ -50,13 +50,40 @@ ZipPackage::ZipPackage(const QByteArray& bytes)
     }
     zip.errorFini(&error);
 
+    // Readers differ in which of two entries of one name they take (libzip the first, most
+    // others the last), so such a package could read as two different workbooks: it is
+    // refused. Names that differ only in case or in the slash name one part too.
     const zip_int64_t count = zip.getNumEntries(archive_, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip.getName(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        if (name)
-            index_.emplace(key(name),
-                           static_cast<std::uint64_t>(i)); // the first of duplicates wins
+        const auto at = static_cast<zip_uint64_t>(i);
+        const char* name = zip.getName(archive_, at, ZIP_FL_ENC_GUESS);
+        if (!name)
+            continue;
+        const auto [entry, added] = index_.emplace(key(name), at);
+        if (!added) {
+            const std::string second = name;
+            const char* first = zip.getName(archive_, entry->second, ZIP_FL_ENC_GUESS);
+            const std::string firstName = first ? first : second;
+            zip.discard(archive_); // the destructor does not run for a constructor that throws
+            archive_ = nullptr;
+            failDuplicate(firstName, second);
+        }
     }
+}
+
+void ZipPackage::failDuplicate(const std::string& first, const std::string& second)
+{
+    const QString firstName = QString::fromStdString(first);
+    const QString secondName = QString::fromStdString(second);
+    if (firstName == secondName)
+        throw WorkbookFormatError(
+            QStringLiteral("the file is damaged: its ZIP package holds the entry %1 twice, so "
+                           "which of them the workbook is made of is unclear.")
+                .arg(firstName));
+    throw WorkbookFormatError(
+        QStringLiteral("the file is damaged: its ZIP package holds the entries %1 and %2, which "
+                       "name the same part, so which of them the workbook is made of is unclear.")
+            .arg(firstName, secondName));
 }
 
 ZipPackage::~ZipPackage()

@@ -51,7 +51,8 @@ private:
 // produce them.
 class ZipPackage {
 public:
-    // Throws WorkbookFormatError when the bytes are not a readable ZIP archive.
+    // Throws WorkbookFormatError when the bytes are not a readable ZIP archive, and for
+    // two entries that name the same part.
     explicit ZipPackage(const QByteArray& bytes);
     ~ZipPackage();
     ZipPackage(const ZipPackage&) = delete;
@@ -66,6 +67,7 @@ private:
     friend class ZipPartStream;
 
     static std::string key(std::string_view partName);
+    [[noreturn]] static void failDuplicate(const std::string& first, const std::string& second);
     std::int64_t indexOf(std::string_view partName) const;
     void countInflated(std::uint64_t bytes, const std::string& partName);
 

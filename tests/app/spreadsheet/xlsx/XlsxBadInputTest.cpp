@@ -114,6 +114,17 @@ QByteArray withWorkbookSheets(const QByteArray& sheets)
     return zipParts(parts);
 }
 
+// A package with two entries for one part: a copy of the sheet under a name of the same
+// length, renamed afterwards.
+QByteArray withTwoEntries(const std::string& secondName)
+{
+    Parts parts = minimalWorkbook("<row><c><v>1</v></c></row>");
+    parts["xl/worksheets/sheet9.xml"] = minimalWorkbook("<row><c><v>2</v></c></row>")[kSheet];
+    QByteArray zip = zipParts(parts);
+    renameEntry(zip, "xl/worksheets/sheet9.xml", secondName);
+    return zip;
+}
+
 QByteArray openDocument()
 {
     return zipParts(
@@ -207,6 +218,11 @@ const BadInput kBadInputs[] = {
     {"data sheet under a relationship the workbook lacks",
      [] { return withWorkbookSheets("<sheet name=\"data\" sheetId=\"1\" r:id=\"rId7\"/>"); },
      "the sheet \"data\" under the relationship rId7, which its relationships part does not hold"},
+    {"two ZIP entries of one name", [] { return withTwoEntries(kSheet); },
+     "the file is damaged: its ZIP package holds the entry xl/worksheets/sheet1.xml twice"},
+    {"two ZIP entries differing in case", [] { return withTwoEntries("XL/worksheets/Sheet1.xml"); },
+     "holds the entries xl/worksheets/sheet1.xml and XL/worksheets/Sheet1.xml, which name the "
+     "same part"},
     {"duration in months",
      [] { return workbookWith("<row><c r=\"B2\" t=\"d\"><v>P1M</v></c></row>"); },
      "the cell B2 of the sheet \"data\" holds \"P1M\" where an ISO 8601 duration belongs"},

@@ -145,6 +145,28 @@ void patchDeclaredSize(QByteArray& zip, const std::string& entry, quint32 size)
     throw std::runtime_error("no such zip entry");
 }
 
+void renameEntry(QByteArray& zip, const std::string& from, const std::string& to)
+{
+    if (from.size() != to.size())
+        throw std::runtime_error("the names differ in length");
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        throw std::runtime_error("no end of central directory");
+    const quint16 count = le16(zip, end + 10);
+    qsizetype at = static_cast<qsizetype>(le32(zip, end + 16));
+    for (int i = 0; i < count; ++i) {
+        const quint16 nameLength = le16(zip, at + 28);
+        if (zip.mid(at + 46, nameLength).toStdString() == from) {
+            const auto local = static_cast<qsizetype>(le32(zip, at + 42));
+            zip.replace(at + 46, nameLength, QByteArray::fromStdString(to));
+            zip.replace(local + 30, nameLength, QByteArray::fromStdString(to));
+            return;
+        }
+        at += 46 + nameLength + le16(zip, at + 30) + le16(zip, at + 32);
+    }
+    throw std::runtime_error("no such zip entry");
+}
+
 Parts strictParts(const Parts& parts)
 {
     Parts strict;

@@ -37,6 +37,10 @@ Parts minimalWorkbook(const QByteArray& sheetDataRows,
 // entry, leaving the data as it is, to build packages that lie about their sizes.
 void patchDeclaredSize(QByteArray& zip, const std::string& entry, quint32 size);
 
+// Renames the entry in the local and the central header, to build packages that no ZIP
+// library writes, such as two entries of one name; the new name must be as long as the old.
+void renameEntry(QByteArray& zip, const std::string& from, const std::string& to);
+
 // The same parts in Strict Open XML: the spreadsheet and relationship namespaces of
 // purl.oclc.org instead of the transitional ones.
 Parts strictParts(const Parts& parts);
