@@ -16,6 +16,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import warnings
 import zipfile
 
 import openpyxl
@@ -72,7 +73,21 @@ def xlsx_seeds():
     }
     for name, sheets in seeds.items():
         out("xlsx_reader", name, xlsx_bytes(sheets))
-    return {name: xlsx_bytes(sheets) for name, sheets in seeds.items()}
+    files = {name: xlsx_bytes(sheets) for name, sheets in seeds.items()}
+    out("xlsx_reader", "duplicate-entry.xlsx", with_duplicate_entry(files["plate.xlsx"]))
+    return files
+
+
+def with_duplicate_entry(data):
+    """The package again with a second entry for its sheet, which the reader refuses."""
+    buf = io.BytesIO()
+    with zipfile.ZipFile(io.BytesIO(data)) as z, zipfile.ZipFile(buf, "w") as copy:
+        for info in z.infolist():
+            copy.writestr(info, z.read(info.filename))
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")  # zipfile warns about the duplicate name
+            copy.writestr("xl/worksheets/sheet1.xml", z.read("xl/worksheets/sheet1.xml"))
+    return buf.getvalue()
 
 
 def gnumeric_convert(data, suffix_in, suffix_out, export_type=None):
@@ -134,6 +149,35 @@ def parts_seeds(xlsx_files):
                              + sheet(b'<row r="1"><c r="A1" t="inlineStr"><is><t>&c;</t></is></c></row>')],
         "deep-nesting": [sheet(b'<row r="1"><c r="A1" t="inlineStr"><is>' + b"<r>" * 300 + b"<t>x</t>"
                                + b"</r>" * 300 + b"</is></c></row>")],
+        "extension-workbookpr": [
+            sheet(b'<row r="1"><c r="A1" s="1"><v>100</v></c><c r="B1" s="2"><v>45000</v></c></row>'),
+            b"",
+            b"<styleSheet " + MAIN + b'><numFmts count="1"><numFmt numFmtId="164" formatCode="0.00"/></numFmts>'
+            b'<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>'
+            b'<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/></cellXfs>'
+            b'<dxfs count="1"><dxf><numFmt numFmtId="164" formatCode="yyyy-mm-dd"/></dxf></dxfs></styleSheet>',
+            b"<workbook " + MAIN + b" " + REL + b'><workbookPr date1904="1"/><sheets>'
+            b'<sheet name="Notes" sheetId="2"/><sheet name="data" sheetId="1" r:id="rId1"/>'
+            b'<sheet name="Blank" sheetId="3" r:id=""/></sheets><extLst>'
+            b'<ext uri="{140A7094-0E35-4892-8432-C4D2E57EDEB5}" '
+            b'xmlns:x15="http://schemas.microsoft.com/office/spreadsheetml/2010/11/main">'
+            b'<x15:workbookPr chartTrackingRefBase="1"/></ext></extLst></workbook>'],
+        "east-asian-formats": [
+            sheet(b'<row r="1"><c r="A1" s="1"><v>37388</v></c><c r="B1" s="2"><v>0.5</v></c>'
+                  b'<c r="C1" s="3"><v>37388.25</v></c><c r="D1" s="4"><v>1.5</v></c></row>'),
+            b"",
+            b"<styleSheet " + MAIN + b'><cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="31"/>'
+            b'<xf numFmtId="32"/><xf numFmtId="57"/><xf numFmtId="79"/></cellXfs></styleSheet>'],
+        "inherited-space-and-empty-values": [
+            sheet(b'<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v/></c><c r="C1" t="b"><v/></c>'
+                  b'<c r="D1" t="inlineStr"><is xml:space="preserve"><r><t>Delta</t></r><r><t> OD</t></r></is></c>'
+                  b'</row><row r="2" xml:space="preserve"><c r="A2" t="inlineStr"><is><r xml:space="default">'
+                  b'<t> x </t></r></is></c></row>'),
+            b"<sst " + MAIN + b' count="1" uniqueCount="1"><si xml:space="preserve"><r><rPr><b/></rPr>'
+            b"<t>Delta</t></r><r><t> OD</t></r></si></sst>"],
+        "iso-durations": [sheet(
+            b'<row r="1"><c r="A1" t="d"><v>PT24H0M0.000S</v></c><c r="B1" t="d"><v>1899-12-30T12:00:00</v></c>'
+            b'<c r="C1" t="d"><v>P1DT6H</v></c><c r="D1" t="d"><v>-PT6H</v></c><c r="E1" t="d"><v>P1M</v></c></row>')],
         "missing-relationship": [
             sheet(b""), b"", b"",
             b"<workbook " + MAIN + b" " + REL + b'><sheets><sheet name="data" sheetId="1" r:id="rId9"/></sheets></workbook>'],
