@@ -341,7 +341,8 @@ private:
     }
 
     // Excel 16 writes the cells of elapsed-time formats ([h]:mm) of a Strict workbook as
-    // durations ("PT36H0M0.000S"): a number of days, shown in the format of a time.
+    // durations ("PT36H0M0.000S"): the cell's number of days, which reads as the same
+    // number in a date format would, in the workbook's date system.
     Value isoDate()
     {
         if (looksLikeIsoDuration(value_)) {
@@ -349,7 +350,7 @@ private:
             if (!days)
                 failCell(QStringLiteral("holds \"%1\" where an ISO 8601 duration belongs.")
                              .arg(valueText()));
-            if (const auto serial = calendarSerial(*days, false))
+            if (const auto serial = calendarSerial(*days, context_.date1904))
                 return Value::date(*serial);
             return Value(*days);
         }

@@ -58,5 +58,19 @@ TEST(XlsxSheetParser, StrictDurationsAndTimesOfDayZeroKeepTheirSerials)
                                         });
 }
 
+// A duration is the cell's number, so in a 1904 workbook it is a serial of that system,
+// as the same number in a date format of a transitional workbook would be.
+TEST(XlsxSheetParser, StrictDurationsFollowTheDateSystem)
+{
+    Parts parts = minimalWorkbook("<row><c t=\"d\"><v>PT36H</v></c>"
+                                  "<c t=\"d\"><v>2024-03-05T14:30:00</v></c></row>");
+    parts["xl/workbook.xml"].replace("<sheets>", "<workbookPr date1904=\"1\"/><sheets>");
+    const auto workbook = readXlsx(zipParts(strictParts(parts)));
+    expectSheet(workbook->worksheet(1), {
+                                            {"A1", Value::date(1.5 + 1462)},
+                                            {"B1", Value::date(serial(2024, 3, 5, 14, 30))},
+                                        });
+}
+
 } // namespace
 } // namespace pelgro
