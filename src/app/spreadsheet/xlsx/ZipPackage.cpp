@@ -60,7 +60,8 @@ ZipPackage::ZipPackage(const QByteArray& bytes)
         if (!name)
             continue;
         const auto [entry, added] = index_.emplace(key(name), at);
-        if (!added) {
+        const bool folder = entry->first.empty() || entry->first.back() == '/';
+        if (!added && !folder) { // a folder entry holds no part to mistake
             const std::string second = name;
             const char* first = zip.getName(archive_, entry->second, ZIP_FL_ENC_GUESS);
             const std::string firstName = first ? first : second;

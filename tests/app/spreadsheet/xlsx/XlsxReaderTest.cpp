@@ -293,6 +293,17 @@ TEST(XlsxReader, DateStyledNumbersOutsideTheCalendarStayNumbers)
     expectSheet(workbook->worksheet(1), {{"A1", -5}, {"B1", 3000000}, {"C1", date(45000)}});
 }
 
+// Some archivers list a folder more than once; a folder entry holds no part.
+TEST(XlsxReader, RepeatedFolderEntriesAreNoDuplicateParts)
+{
+    Parts parts = minimalWorkbook("<row><c><v>7</v></c></row>");
+    parts["xl/"] = QByteArray();
+    parts["xm/"] = QByteArray();
+    QByteArray zip = zipParts(parts);
+    renameEntry(zip, "xm/", "xl/");
+    expectSheet(readXlsx(zip)->worksheet(1), {{"A1", 7}});
+}
+
 TEST(XlsxReader, NonFiniteNumbersReadAsNumError)
 {
     const auto workbook =
