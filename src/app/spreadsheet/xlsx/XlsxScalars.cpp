@@ -187,7 +187,9 @@ std::optional<double> parseIsoDateSerial(std::string_view text)
     }
     if (!zoneOrEnd(text, pos))
         return std::nullopt;
-    // The 1900 system has no day before 1900-01-00 (1899-12-31) but this one.
+    // Excel writes a time without a date on 1899-12-30, the day its serials count from for
+    // dates after February 1900; counted as the 1900 system counts the days before, that
+    // day would be -1 and the time negative.
     if (*year == 1899 && *month == 12 && *day == 30)
         return time;
     return dateToSerial(*year, *month, *day) + time;
