@@ -1,7 +1,9 @@
 #include "XlsxReader.h"
 
+#include "../SharedStringTable.h"
 #include "../Workbook.h"
 #include "../WorkbookFormatError.h"
+#include "../WorkbookMemoryBudget.h"
 #include "OpcRelationships.h"
 #include "XlsxSharedStrings.h"
 #include "XlsxSheetParser.h"
@@ -114,9 +116,10 @@ std::unique_ptr<Workbook> readXlsx(const QByteArray& bytes)
     const XlsxStyles styles = stylesPart.empty() ? XlsxStyles() : XlsxStyles(package, stylesPart);
     const std::string stringsPart = optionalPart(package, relationships, "sharedStrings",
                                                  workbookPartName, "sharedStrings.xml");
-    std::vector<QString> sharedStrings;
+    WorkbookMemoryBudget memory;
+    SharedStringTable sharedStrings(&memory);
     if (!stringsPart.empty())
-        sharedStrings = readSharedStrings(package, stringsPart);
+        readSharedStrings(package, stringsPart, sharedStrings);
 
     CellBudget budget;
     SheetContext context;
@@ -126,6 +129,7 @@ std::unique_ptr<Workbook> readXlsx(const QByteArray& bytes)
     context.budget = &budget;
 
     auto workbook = std::make_unique<Workbook>();
+    workbook->setMemoryBudget(&memory);
     for (const WorkbookPart::Sheet& sheet : workbookPart.sheets) {
         const Relationship& r = sheetRelationship(relationships, sheet);
         if (!hasRelationshipType(r, "worksheet"))
@@ -137,6 +141,7 @@ std::unique_ptr<Workbook> readXlsx(const QByteArray& bytes)
         Worksheet& worksheet = workbook->addWorksheet(sheet.name);
         readSheetPart(package, r.target, worksheet, context);
     }
+    workbook->setMemoryBudget(nullptr);
     return workbook;
 }
 
