@@ -9,6 +9,7 @@
 #include "../WorkbookMemoryBudget.h"
 #include "../Worksheet.h"
 #include "CellReference.h"
+#include "RecentTexts.h"
 #include "XlsxLimits.h"
 #include "XlsxScalars.h"
 #include "XlsxStyles.h"
@@ -78,6 +79,7 @@ public:
                 sheet_.parent() ? sheet_.parent()->memoryBudget() : nullptr)
             memory->release(textCharged_);
         textCharged_ = 0;
+        recentTexts_.clear();
         *context_.budget = budgetAtStart_;
         inSheetData_ = false;
         inRow_ = false;
@@ -340,17 +342,16 @@ private:
         return strings.value(static_cast<std::size_t>(*index));
     }
 
-    // A text of the cell's own, its characters charged to the workbook's memory budget.
+    // A text of the cell's own, shared with recent cells of the same text, its characters
+    // charged to the workbook's memory budget.
     Value ownText(const std::string& utf8)
     {
-        QString text = cellText(utf8);
-        if (WorkbookMemoryBudget* memory =
-                sheet_.parent() ? sheet_.parent()->memoryBudget() : nullptr) {
-            const std::uint64_t bytes = WorkbookMemoryBudget::textBytes(text.size());
-            memory->charge(bytes);
-            textCharged_ += bytes;
-        }
-        return Value(std::move(text));
+        WorkbookMemoryBudget* memory = sheet_.parent() ? sheet_.parent()->memoryBudget() : nullptr;
+        const std::uint64_t before = memory ? memory->used() : 0;
+        Value text = recentTexts_.text(utf8, memory);
+        if (memory)
+            textCharged_ += memory->used() - before;
+        return text;
     }
 
     void place(Value value)
@@ -442,6 +443,7 @@ private:
     bool startedEmpty_;
     CellBudget budgetAtStart_;
     std::uint64_t textCharged_ = 0; // own texts charged to the memory budget
+    RecentTexts recentTexts_;
 
     // Where the events have got to; restart() sets each of these back.
     bool inSheetData_ = false;

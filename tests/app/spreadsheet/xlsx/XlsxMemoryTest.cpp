@@ -1,0 +1,160 @@
+// Shared-strings bombs under a 512 MiB address-space limit: a package of a few megabytes whose
+// shared-strings part inflates to tens or hundreds of millions of short or empty entries is
+// either read within the limit, with its values, or refused as too large to be held in
+// memory, never ended by the allocator.
+
+#include <cstdint>
+#include <string>
+
+#include <QByteArray>
+#include <QString>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "StoredZip.h"
+#include "XlsxTestSupport.h"
+#include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/WorkbookFiles.h"
+#include "app/spreadsheet/WorkbookMemoryBudget.h"
+#include "app/spreadsheet/Worksheet.h"
+#include "support/AppError.h"
+#include "testing/AddressSpaceLimit.h"
+
+namespace pelgro {
+namespace {
+
+constexpr rlim_t kAddressSpace = rlim_t{512} << 20;
+// The entries repeat with this period: three empty ones, then a one-letter text.
+constexpr std::uint32_t kPeriod = 64;
+constexpr std::uint32_t kSegmentPeriods = 1024; // 64 Ki entries, 512 KiB of XML
+
+QString entryText(std::uint32_t index)
+{
+    if (index % 4 != 3)
+        return QString();
+    return QString(QChar(u'a' + (index % kPeriod) / 4));
+}
+
+QByteArray segmentXml()
+{
+    QByteArray xml;
+    for (std::uint32_t i = 0; i < kPeriod * kSegmentPeriods; ++i) {
+        const QString text = entryText(i);
+        xml += text.isEmpty() ? QByteArray("<si/>") : "<si><t>" + text.toUtf8() + "</t></si>";
+    }
+    return xml;
+}
+
+// Deflates in into out with the given flush.
+void deflateInto(z_stream& z, const QByteArray& in, int flush, QByteArray& out)
+{
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    z.avail_in = static_cast<uInt>(in.size());
+    char buffer[1 << 16];
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        deflate(&z, flush);
+        out.append(buffer, static_cast<qsizetype>(sizeof buffer - z.avail_out));
+    } while (z.avail_out == 0);
+}
+
+// A shared-strings part of segments × 64 Ki entries, deflated. After a full flush the
+// compressor starts afresh, so one segment's deflated bytes stand for every repeat of it
+// and the part is never held inflated.
+fuzz::DeflatedMember sharedStringsBomb(std::uint32_t segments)
+{
+    const QByteArray head = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                            "main\" uniqueCount=\"4294967295\">";
+    const QByteArray segment = segmentXml();
+    const QByteArray tail = "</sst>";
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    fuzz::DeflatedMember member;
+    member.name = "xl/sharedStrings.xml";
+    deflateInto(z, head, Z_FULL_FLUSH, member.deflated);
+    QByteArray deflatedSegment;
+    deflateInto(z, segment, Z_FULL_FLUSH, deflatedSegment);
+    for (std::uint32_t s = 0; s < segments; ++s)
+        member.deflated += deflatedSegment;
+    deflateInto(z, tail, Z_FINISH, member.deflated);
+    deflateEnd(&z);
+
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(head.constData()), head.size());
+    for (std::uint32_t s = 0; s < segments; ++s)
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(segment.constData()), segment.size());
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(tail.constData()), tail.size());
+    member.crc = static_cast<std::uint32_t>(crc);
+    member.size = static_cast<std::uint32_t>(head.size() + tail.size() +
+                                             std::uint64_t{segments} * segment.size());
+    return member;
+}
+
+QByteArray sharedStringCell(const char* ref, std::uint32_t index)
+{
+    return QByteArray("<c r=\"") + ref + "\" t=\"s\"><v>" + QByteArray::number(index) + "</v></c>";
+}
+
+QByteArray bombWorkbook(std::uint32_t segments)
+{
+    const std::uint32_t last = segments * kSegmentPeriods * kPeriod - 1;
+    xlsxtest::Parts parts = xlsxtest::minimalWorkbook(
+        "<row r=\"1\">" + sharedStringCell("A1", 0) + sharedStringCell("B1", 3) +
+            sharedStringCell("C1", last - 4) + sharedStringCell("D1", last) + "</row>",
+        QByteArray(""));
+    parts.erase("xl/sharedStrings.xml");
+    std::vector<std::pair<std::string, QByteArray>> stored(parts.begin(), parts.end());
+    return fuzz::storedZip(stored, sharedStringsBomb(segments));
+}
+
+enum Outcome { Read = 0, Refused = 1, OtherError = 2, WrongValues = 3 };
+
+// In a child under the limit: reads the workbook and tells how that went.
+int readUnderLimit(const QByteArray& bytes, std::uint32_t entries)
+{
+    return testing::runWithAddressSpaceLimit(kAddressSpace, [&] {
+        try {
+            const auto workbook = readWorkbookBytes(bytes, QStringLiteral("/screen/bomb.xlsx"));
+            const Worksheet& sheet = workbook->worksheet(1);
+            const bool right = sheet.cell(1, 1) == Value(entryText(0)) &&
+                               sheet.cell(1, 2) == Value(QStringLiteral("a")) &&
+                               sheet.cell(1, 3) == Value(entryText(entries - 5)) &&
+                               sheet.cell(1, 4) == Value(entryText(entries - 1));
+            return right ? Read : WrongValues;
+        } catch (const AppError& e) {
+            const QString refusal =
+                QStringLiteral("Cannot read the workbook \"/screen/bomb.xlsx\": ") +
+                workbookTooLargeCause();
+            return e.description() == refusal ? Refused : OtherError;
+        }
+    });
+}
+
+struct BombCase {
+    const char* name;
+    std::uint32_t segments; // of 64 Ki entries, 512 KiB of XML each
+    int expected;
+};
+
+class XlsxSharedStringsBomb : public ::testing::TestWithParam<BombCase> {};
+
+TEST_P(XlsxSharedStringsBomb, IsReadWithinTheLimitOrRefused)
+{
+    const BombCase& c = GetParam();
+    const QByteArray bytes = bombWorkbook(c.segments);
+    ASSERT_LT(bytes.size(), 16 << 20) << "the package itself stays small";
+    EXPECT_EQ(readUnderLimit(bytes, c.segments * kSegmentPeriods * kPeriod), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XlsxSharedStringsBomb,
+    ::testing::Values(
+        // 21 million entries, 168 MB of XML: a compact table holds them easily.
+        BombCase{"TwentyMillionEntries", 320, Read},
+        // 126 million entries, 1 GB of XML: past the budget, refused while counting.
+        BombCase{"HundredMillionEntries", 1920, Refused}),
+    [](const ::testing::TestParamInfo<BombCase>& p) { return std::string(p.param.name); });
+
+} // namespace
+} // namespace pelgro
