@@ -53,14 +53,24 @@ void SharedStringTable::charge(std::uint64_t bytes) const
     charged_ += bytes;
 }
 
-// Grows v to hold needed elements, doubling as a vector would, after charging the new room.
+void SharedStringTable::uncharge(std::uint64_t bytes) const
+{
+    if (budget_)
+        budget_->release(bytes);
+    charged_ -= bytes;
+}
+
+// Grows v to hold needed elements, doubling as a vector would. The new block is charged
+// whole before it is allocated, as the old one stands beside it until the elements move.
 template <typename T> void SharedStringTable::grow(std::vector<T>& v, std::size_t needed) const
 {
     if (needed <= v.capacity())
         return;
-    const std::size_t room = std::max({needed, 2 * v.capacity(), kFirstRoom});
-    charge((room - v.capacity()) * sizeof(T));
+    const std::size_t old = v.capacity();
+    const std::size_t room = std::max({needed, 2 * old, kFirstRoom});
+    charge(room * sizeof(T));
     v.reserve(room);
+    uncharge(old * sizeof(T));
 }
 
 void SharedStringTable::reserve(std::size_t count)

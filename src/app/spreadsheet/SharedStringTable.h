@@ -54,6 +54,7 @@ public:
 private:
     template <typename T> void grow(std::vector<T>& v, std::size_t needed) const;
     void charge(std::uint64_t bytes) const;
+    void uncharge(std::uint64_t bytes) const;
 
     WorkbookMemoryBudget* budget_ = nullptr;
     std::vector<char16_t> chars_;

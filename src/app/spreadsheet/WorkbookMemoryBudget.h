@@ -13,7 +13,9 @@ namespace pelgro {
 // gigabytes. Real exports, a million rows of eight columns among them, stay below it.
 class WorkbookMemoryBudget {
 public:
-    static constexpr std::uint64_t kDefaultBytes = std::uint64_t{384} << 20; // 384 MiB
+    // With the file's own bytes (at most 50 MB, twice for an .xls: the file and its workbook
+    // stream) and the program, a workbook that fits stays within 512 MB.
+    static constexpr std::uint64_t kDefaultBytes = std::uint64_t{320} << 20; // 320 MiB
 
     explicit WorkbookMemoryBudget(std::uint64_t limitBytes = kDefaultBytes)
         : limit_(limitBytes)

@@ -160,9 +160,12 @@ void Worksheet::reserveRows(int rows)
 void Worksheet::growRows(std::size_t count)
 {
     if (count > rows_.capacity()) {
-        const size_t room = std::max(count, 2 * rows_.capacity());
-        charge((room - rows_.capacity()) * sizeof(std::vector<Value>));
+        // The old block stands beside the new one until the rows have moved.
+        const size_t old = rows_.capacity();
+        const size_t room = std::max(count, 2 * old);
+        charge(room * sizeof(std::vector<Value>));
         rows_.reserve(room);
+        release(old * sizeof(std::vector<Value>));
     }
     rows_.resize(count);
 }
@@ -174,6 +177,14 @@ void Worksheet::charge(std::uint64_t bytes)
         return;
     budget->charge(bytes);
     charged_ += bytes;
+}
+
+void Worksheet::release(std::uint64_t bytes)
+{
+    if (WorkbookMemoryBudget* budget = parent_ ? parent_->memoryBudget() : nullptr) {
+        budget->release(bytes);
+        charged_ -= bytes;
+    }
 }
 
 void Worksheet::clearCells()

@@ -85,6 +85,7 @@ private:
     const Value& cellOutsideStored(int row, int column) const;
     void setCellOutsideStored(int row, int column, Value value);
     void charge(std::uint64_t bytes);
+    void release(std::uint64_t bytes);
     // At least count rows stored, the room for them charged first.
     void growRows(std::size_t count);
 
