@@ -9,6 +9,20 @@
 
 namespace pelgro::testing {
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory, so under it a
+// limit of a few hundred megabytes cannot be set on the child.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceCanBeLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceCanBeLimited = false;
+#else
+constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+#else
+constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+
 // Runs body in a child process whose address space is limited to limit bytes, as a machine
 // with no more memory than that: an allocation past it fails with std::bad_alloc. Returns
 // what body returned (0 to 255), 254 when body threw, or 128 + the number of the signal that

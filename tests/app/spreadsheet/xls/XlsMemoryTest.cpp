@@ -59,6 +59,8 @@ enum Outcome { Read = 0, Refused = 1, OtherError = 2, WrongValues = 3 };
 
 TEST(XlsSharedStringsBomb, EmptyStringsBeyondTheDeclaredCountAreReadWithinTheLimit)
 {
+    if (!testing::kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
     constexpr std::uint32_t kStrings = 16'000'000;
     const QByteArray bytes = craftFile(
         craftStream(sstOfEmptyStrings(kStrings),

@@ -141,6 +141,8 @@ class XlsxSharedStringsBomb : public ::testing::TestWithParam<BombCase> {};
 
 TEST_P(XlsxSharedStringsBomb, IsReadWithinTheLimitOrRefused)
 {
+    if (!testing::kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
     const BombCase& c = GetParam();
     const QByteArray bytes = bombWorkbook(c.segments);
     ASSERT_LT(bytes.size(), 16 << 20) << "the package itself stays small";
