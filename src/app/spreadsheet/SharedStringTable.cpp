@@ -15,11 +15,6 @@ constexpr std::size_t kFirstRoom = 64;
 // not let them wrap.
 constexpr std::uint64_t kMaxChars = std::numeric_limits<std::uint32_t>::max();
 
-const Value& emptyText()
-{
-    static const Value empty{QString()};
-    return empty;
-}
 } // namespace
 
 SharedStringTable::SharedStringTable(SharedStringTable&& other) noexcept
@@ -102,11 +97,11 @@ void SharedStringTable::clear()
     charged_ = 0;
 }
 
-const Value& SharedStringTable::value(std::size_t index) const
+Value SharedStringTable::value(std::size_t index) const
 {
     const QStringView entry = text(index);
     if (entry.isEmpty())
-        return emptyText();
+        return Value(QString());
     if (slots_.empty()) {
         charge(ends_.size() * sizeof(std::uint32_t));
         slots_.assign(ends_.size(), 0);

@@ -47,9 +47,10 @@ public:
         const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
         return QStringView(chars_.data() + begin, static_cast<qsizetype>(ends_[index] - begin));
     }
-    // The text Value of an entry (index < size()), the same shared Value on every call.
+    // The text Value of an entry (index < size()): a copy of the one Value the table makes
+    // for the entry on the first call, so every cell of the entry shares its characters.
     // Throws WorkbookFormatError when the budget does not allow making it.
-    const Value& value(std::size_t index) const;
+    Value value(std::size_t index) const;
 
 private:
     template <typename T> void grow(std::vector<T>& v, std::size_t needed) const;

@@ -39,9 +39,11 @@ TEST(SharedStringTable, EmptyAndShortEntriesCostFourBytesAndTheirCharacters)
     // a QString per entry (24 bytes and a block for each text).
     EXPECT_LE(budget.used(), 2u * (100000u * 4u + 100000u * 2u));
 
-    const Value& first = table.value(0);
-    EXPECT_EQ(first, Value(QStringLiteral("ab")));
-    EXPECT_EQ(&table.value(2), &table.value(2)) << "one Value per entry, made once";
+    EXPECT_EQ(table.value(0), Value(QStringLiteral("ab")));
+    const std::uint64_t made = budget.used();
+    EXPECT_EQ(table.value(0).text().constData(), table.value(0).text().constData())
+        << "one Value per entry, made once";
+    EXPECT_EQ(budget.used(), made);
     EXPECT_EQ(table.value(1), Value(QString()));
     table.clear();
     EXPECT_EQ(budget.used(), 0u);
