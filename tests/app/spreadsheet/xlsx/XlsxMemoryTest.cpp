@@ -1,7 +1,7 @@
-// Shared-strings bombs under a 512 MiB address-space limit: a package of a few megabytes whose
+// Workbooks read under a 512 MiB address-space limit. A package of a few megabytes whose
 // shared-strings part inflates to tens or hundreds of millions of short or empty entries is
 // either read within the limit, with its values, or refused as too large to be held in
-// memory, never ended by the allocator.
+// memory, never ended by the allocator; a real export of a million rows is read.
 
 #include <cstdint>
 #include <string>
@@ -25,6 +25,9 @@ namespace pelgro {
 namespace {
 
 constexpr rlim_t kAddressSpace = rlim_t{512} << 20;
+// Eight million cells in sixteen bytes each, and a text block for each text that is not
+// repeated nearby, leave room to spare within this.
+constexpr rlim_t kTallSheetAddressSpace = rlim_t{384} << 20;
 // The entries repeat with this period: three empty ones, then a one-letter text.
 constexpr std::uint32_t kPeriod = 64;
 constexpr std::uint32_t kSegmentPeriods = 1024; // 64 Ki entries, 512 KiB of XML
@@ -60,35 +63,42 @@ void deflateInto(z_stream& z, const QByteArray& in, int flush, QByteArray& out)
     } while (z.avail_out == 0);
 }
 
-// A shared-strings part of segments × 64 Ki entries, deflated. After a full flush the
-// compressor starts afresh, so one segment's deflated bytes stand for every repeat of it
-// and the part is never held inflated.
-fuzz::DeflatedMember sharedStringsBomb(std::uint32_t segments)
+// The part head, segment × repeats, tail, deflated. After a full flush the compressor
+// starts afresh, so one segment's deflated bytes stand for every repeat of it and the part
+// is never held inflated.
+fuzz::DeflatedMember repeatedPart(const std::string& name, const QByteArray& head,
+                                  const QByteArray& segment, std::uint32_t repeats,
+                                  const QByteArray& tail)
 {
-    const QByteArray head = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
-                            "main\" uniqueCount=\"4294967295\">";
-    const QByteArray segment = segmentXml();
-    const QByteArray tail = "</sst>";
     z_stream z{};
     deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     fuzz::DeflatedMember member;
-    member.name = "xl/sharedStrings.xml";
+    member.name = name;
     deflateInto(z, head, Z_FULL_FLUSH, member.deflated);
     QByteArray deflatedSegment;
     deflateInto(z, segment, Z_FULL_FLUSH, deflatedSegment);
-    for (std::uint32_t s = 0; s < segments; ++s)
+    for (std::uint32_t s = 0; s < repeats; ++s)
         member.deflated += deflatedSegment;
     deflateInto(z, tail, Z_FINISH, member.deflated);
     deflateEnd(&z);
 
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(head.constData()), head.size());
-    for (std::uint32_t s = 0; s < segments; ++s)
+    for (std::uint32_t s = 0; s < repeats; ++s)
         crc = crc32(crc, reinterpret_cast<const Bytef*>(segment.constData()), segment.size());
     crc = crc32(crc, reinterpret_cast<const Bytef*>(tail.constData()), tail.size());
     member.crc = static_cast<std::uint32_t>(crc);
     member.size = static_cast<std::uint32_t>(head.size() + tail.size() +
-                                             std::uint64_t{segments} * segment.size());
+                                             std::uint64_t{repeats} * segment.size());
     return member;
+}
+
+// A shared-strings part of segments × 64 Ki entries.
+fuzz::DeflatedMember sharedStringsBomb(std::uint32_t segments)
+{
+    return repeatedPart("xl/sharedStrings.xml",
+                        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                        "main\" uniqueCount=\"4294967295\">",
+                        segmentXml(), segments, "</sst>");
 }
 
 QByteArray sharedStringCell(const char* ref, std::uint32_t index)
@@ -157,6 +167,57 @@ INSTANTIATE_TEST_SUITE_P(
         // 126 million entries, 1 GB of XML: past the budget, refused while counting.
         BombCase{"HundredMillionEntries", 1920, Refused}),
     [](const ::testing::TestParamInfo<BombCase>& p) { return std::string(p.param.name); });
+
+// A plate reader's export of a million rows of eight columns, as openpyxl writes it: numbers,
+// and texts written inline (wells, compound IDs unique within 100,000 rows, libraries), the
+// rows and cells without references: about 230 MB of sheet XML.
+TEST(XlsxTallSheet, AMillionRowsOfEightColumnsAreReadWithinTheLimit)
+{
+    if (!testing::kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
+    constexpr int kSegmentRows = 100000;
+    constexpr std::uint32_t kRepeats = 10;
+    QByteArray segment;
+    for (int n = 0; n < kSegmentRows; ++n) {
+        const auto inlineText = [](const QByteArray& text) {
+            return "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+        };
+        const QByteArray number = QByteArray::number(n);
+        segment += "<row><c><v>" + QByteArray::number(1000 + n / 96) + "</v></c>" +
+                   inlineText(QByteArray(1, static_cast<char>('A' + n % 8)) +
+                              QByteArray::number(10 + n % 12)) +
+                   inlineText("CMP-" + number.rightJustified(6, '0')) + "<c><v>" + number +
+                   "</v></c><c><v>" + QByteArray::number(10.0 / (1 + n % 4)) + "</v></c>" +
+                   inlineText("LIB-" + QByteArray(1, static_cast<char>('A' + n / 96 % 4))) +
+                   "<c><v>0." + QByteArray::number(100 + n % 900) + "</v></c><c><v>0." +
+                   QByteArray::number(n % 1000).rightJustified(3, '0') + "</v></c></row>";
+    }
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    xlsxtest::Parts parts = xlsxtest::minimalWorkbook(QByteArray());
+    parts.erase("xl/worksheets/sheet1.xml");
+    std::vector<std::pair<std::string, QByteArray>> stored(parts.begin(), parts.end());
+    const QByteArray bytes =
+        fuzz::storedZip(stored, repeatedPart("xl/worksheets/sheet1.xml",
+                                             "<worksheet xmlns=\"" + main + "\"><sheetData>",
+                                             segment, kRepeats, "</sheetData></worksheet>"));
+
+    const int outcome = testing::runWithAddressSpaceLimit(kTallSheetAddressSpace, [&] {
+        try {
+            const auto workbook = readWorkbookBytes(bytes, QStringLiteral("/screen/tall.xlsx"));
+            const Worksheet& sheet = workbook->worksheet(1);
+            const int last = kSegmentRows * static_cast<int>(kRepeats);
+            const bool right = sheet.lastUsedRow() == last && sheet.lastUsedColumn() == 8 &&
+                               sheet.cell(last, 1) == Value(1000.0 + (kSegmentRows - 1) / 96) &&
+                               sheet.cell(last, 3) == Value(QStringLiteral("CMP-099999")) &&
+                               sheet.cell(last, 6) == Value(QStringLiteral("LIB-B")) &&
+                               sheet.cell(last, 8) == Value(0.999);
+            return right ? Read : WrongValues;
+        } catch (const AppError& e) {
+            return e.description().endsWith(workbookTooLargeCause()) ? Refused : OtherError;
+        }
+    });
+    EXPECT_EQ(outcome, Read);
+}
 
 } // namespace
 } // namespace pelgro
