@@ -1,9 +1,13 @@
 #include "Value.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
 
 #include <QDateTime>
 #include <QLocale>
@@ -68,31 +72,76 @@ QString dateToText(double serial)
 
 } // namespace
 
+static_assert(sizeof(Value) == 16, "a cell costs sixteen bytes");
+
+// An array's items, shared between copies of the value.
+struct Value::ArrayData {
+    std::atomic<int> holders{1};
+    std::vector<Value> items;
+};
+
+void Value::adoptText(QString&& text)
+{
+    type_ = ValueType::Text;
+    payload_.text = nullptr;
+    size_ = 0;
+    if (text.isEmpty())
+        return;
+    if (static_cast<std::uint64_t>(text.size()) > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("a text of more than 4,294,967,295 characters");
+    // The value keeps only the block, so the characters must begin where the block's do: a
+    // literal, raw data or a string trimmed at its front is copied into a block of its own.
+    QString own;
+    QString::DataPointer* data = &text.data_ptr();
+    if (!data->d_ptr() || data->freeSpaceAtBegin() != 0) {
+        own = QString(text.constData(), text.size());
+        data = &own.data_ptr();
+    }
+    payload_.text = data->d_ptr();
+    payload_.text->ref();
+    size_ = static_cast<std::uint32_t>(data->size);
+}
+
+void Value::shareArray() const noexcept
+{
+    payload_.array->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Value::releaseArray() noexcept
+{
+    if (payload_.array->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete payload_.array;
+}
+
 Value Value::boolean(bool b)
 {
     Value v;
-    v.data_ = Boolean{b};
+    v.type_ = ValueType::Boolean;
+    v.payload_.boolean = b;
     return v;
 }
 
 Value Value::date(double serial)
 {
     Value v;
-    v.data_ = DateSerial{serial};
+    v.type_ = ValueType::Date;
+    v.payload_.number = serial;
     return v;
 }
 
 Value Value::error(CellError code)
 {
     Value v;
-    v.data_ = ErrorCode{code};
+    v.type_ = ValueType::Error;
+    v.payload_.error = code;
     return v;
 }
 
 Value Value::array(std::vector<Value> items)
 {
     Value v;
-    v.data_ = std::make_shared<const std::vector<Value>>(std::move(items));
+    v.payload_.array = new ArrayData{{1}, std::move(items)};
+    v.type_ = ValueType::Array;
     return v;
 }
 
@@ -103,29 +152,29 @@ void Value::typeMismatch()
 
 double Value::dateSerial() const
 {
-    if (auto p = std::get_if<DateSerial>(&data_))
-        return p->serial;
+    if (type_ == ValueType::Date)
+        return payload_.number;
     typeMismatch();
 }
 
 bool Value::boolean() const
 {
-    if (auto p = std::get_if<Boolean>(&data_))
-        return p->value;
+    if (type_ == ValueType::Boolean)
+        return payload_.boolean;
     typeMismatch();
 }
 
 CellError Value::error() const
 {
-    if (auto p = std::get_if<ErrorCode>(&data_))
-        return p->code;
+    if (type_ == ValueType::Error)
+        return payload_.error;
     typeMismatch();
 }
 
 const std::vector<Value>& Value::items() const
 {
-    if (auto p = std::get_if<Array>(&data_))
-        return **p;
+    if (type_ == ValueType::Array)
+        return payload_.array->items;
     typeMismatch();
 }
 
@@ -164,7 +213,8 @@ void Value::appendText(QString& out) const
     case ValueType::Empty:
         return;
     case ValueType::Text:
-        out.append(text());
+        if (payload_.text)
+            out.append(QStringView(charactersOf(payload_.text), size_));
         return;
     case ValueType::Number: {
         char digits[kWholeNumberRoom];
@@ -212,16 +262,39 @@ bool Value::isNumericLike() const
 
 bool Value::textIsBlank() const
 {
-    return trimSpaces(text()).isEmpty();
+    if (!payload_.text)
+        return true;
+    const char16_t* chars = charactersOf(payload_.text);
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        if (chars[i] != u' ')
+            return false;
+    }
+    return true;
 }
 
 bool Value::operator==(const Value& other) const
 {
-    if (data_.index() != other.data_.index())
+    if (type_ != other.type_)
         return false;
-    if (isArray())
+    switch (type_) {
+    case ValueType::Empty:
+        return true;
+    case ValueType::Number:
+    case ValueType::Date:
+        return payload_.number == other.payload_.number;
+    case ValueType::Text:
+        return size_ == other.size_ &&
+               (payload_.text == other.payload_.text ||
+                std::memcmp(charactersOf(payload_.text), charactersOf(other.payload_.text),
+                            size_ * sizeof(char16_t)) == 0);
+    case ValueType::Boolean:
+        return payload_.boolean == other.payload_.boolean;
+    case ValueType::Error:
+        return payload_.error == other.payload_.error;
+    case ValueType::Array:
         return items() == other.items();
-    return data_ == other.data_;
+    }
+    return false;
 }
 
 QString numberToText(double number)

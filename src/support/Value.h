@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include <QString>
@@ -33,17 +31,62 @@ enum class CellError : std::uint8_t {
 };
 
 // The general value that crosses most interfaces: cell contents, list entries, optional
-// arguments. Numbers, dates, booleans and error values are stored inline; text shares its
-// buffer between copies, so a cell value costs no allocation of its own.
+// arguments. Sixteen bytes: numbers, dates, booleans and error values are stored inline;
+// text holds a reference to a QString's own character block, shared between copies, so a
+// cell value costs no allocation of its own and a sheet of a million rows stays small.
 class Value {
 public:
-    Value() = default;
-    Value(double number) : data_(number) {}
-    Value(int number) : data_(static_cast<double>(number)) {}
-    Value(const QString& text) : data_(text) {}
-    Value(QString&& text) : data_(std::move(text)) {}
-    Value(const char* utf8) : data_(QString::fromUtf8(utf8)) {}
+    Value() { payload_.number = 0; }
+    Value(double number)
+        : type_(ValueType::Number)
+    {
+        payload_.number = number;
+    }
+    Value(int number)
+        : type_(ValueType::Number)
+    {
+        payload_.number = static_cast<double>(number);
+    }
+    Value(const QString& text)
+        : Value(QString(text))
+    {
+    }
+    Value(QString&& text) { adoptText(std::move(text)); }
+    Value(const char* utf8)
+        : Value(QString::fromUtf8(utf8))
+    {
+    }
     Value(bool) = delete; // use boolean(): an implicit bool would swallow pointers
+
+    Value(const Value& other) noexcept
+        : payload_(other.payload_)
+        , size_(other.size_)
+        , type_(other.type_)
+    {
+        share();
+    }
+    Value(Value&& other) noexcept
+        : payload_(other.payload_)
+        , size_(other.size_)
+        , type_(other.type_)
+    {
+        other.type_ = ValueType::Empty;
+    }
+    Value& operator=(const Value& other) noexcept
+    {
+        if (this != &other) {
+            Value copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept
+    {
+        Value taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
+    ~Value() { release(); }
 
     static Value boolean(bool b);
     // A date as a spreadsheet serial number in the 1900 date system (1.0 = 1900-01-01,
@@ -52,7 +95,7 @@ public:
     static Value error(CellError code);
     static Value array(std::vector<Value> items);
 
-    ValueType type() const { return static_cast<ValueType>(data_.index()); }
+    ValueType type() const { return type_; }
     bool isEmpty() const { return type() == ValueType::Empty; }
     bool isNumber() const { return type() == ValueType::Number; }
     bool isText() const { return type() == ValueType::Text; }
@@ -64,15 +107,26 @@ public:
     // Raw access; each requires the matching type (error 13 otherwise).
     double number() const
     {
-        if (auto p = std::get_if<double>(&data_))
-            return *p;
+        if (type_ == ValueType::Number)
+            return payload_.number;
         typeMismatch();
     }
-    const QString& text() const
+    // The text, sharing the value's characters.
+    QString text() const
     {
-        if (auto p = std::get_if<QString>(&data_))
-            return *p;
-        typeMismatch();
+        if (type_ != ValueType::Text)
+            typeMismatch();
+        if (!payload_.text)
+            return QString();
+        payload_.text->ref();
+        return QString(QString::DataPointer(payload_.text, charactersOf(payload_.text), size_));
+    }
+    // The length of the text, without making a QString.
+    qsizetype textSize() const
+    {
+        if (type_ != ValueType::Text)
+            typeMismatch();
+        return size_;
     }
     double dateSerial() const;
     bool boolean() const;
@@ -106,25 +160,56 @@ public:
 
     bool operator==(const Value& other) const;
 
+    void swap(Value& other) noexcept
+    {
+        std::swap(payload_, other.payload_);
+        std::swap(size_, other.size_);
+        std::swap(type_, other.type_);
+    }
+
 private:
+    using TextData = QTypedArrayData<char16_t>;
+    struct ArrayData;
+
     [[noreturn]] static void typeMismatch();
     bool textIsBlank() const;
+    static char16_t* charactersOf(TextData* d)
+    {
+        return TextData::dataStart(d, alignof(TextData::AlignmentDummy));
+    }
+    void adoptText(QString&& text);
+    // One more holder of the shared text or array, and one fewer.
+    void share() const noexcept
+    {
+        if (type_ == ValueType::Text) {
+            if (payload_.text)
+                payload_.text->ref();
+        } else if (type_ == ValueType::Array) {
+            shareArray();
+        }
+    }
+    void release() noexcept
+    {
+        if (type_ == ValueType::Text) {
+            if (payload_.text && !payload_.text->deref())
+                TextData::deallocate(payload_.text);
+        } else if (type_ == ValueType::Array) {
+            releaseArray();
+        }
+    }
+    void shareArray() const noexcept;
+    void releaseArray() noexcept;
 
-    struct DateSerial {
-        double serial;
-        bool operator==(const DateSerial&) const = default;
+    union Payload {
+        double number;    // Number and Date (its serial)
+        bool boolean;     // Boolean
+        CellError error;  // Error
+        TextData* text;   // Text: a QString's block, its characters at its start; null when empty
+        ArrayData* array; // Array
     };
-    struct ErrorCode {
-        CellError code;
-        bool operator==(const ErrorCode&) const = default;
-    };
-    struct Boolean {
-        bool value;
-        bool operator==(const Boolean&) const = default;
-    };
-    using Array = std::shared_ptr<const std::vector<Value>>;
-
-    std::variant<std::monostate, double, QString, DateSerial, Boolean, ErrorCode, Array> data_;
+    Payload payload_;
+    std::uint32_t size_ = 0; // Text: the number of characters
+    ValueType type_ = ValueType::Empty;
 };
 
 // Shortest text that reads back to the same double, at most 15 significant digits;

@@ -100,3 +100,54 @@ TEST(Value, NumericTestPassesNumbersNumericTextAndEmpty)
     EXPECT_TRUE(Value("   ").isBlank());
     EXPECT_FALSE(Value(" x ").isBlank());
 }
+
+// A value keeps a text's characters however the text was made: a literal, raw data that
+// the caller reuses, a string whose front was cut, a string changed after the value took it.
+TEST(Value, TextOutlivesAndIgnoresItsSource)
+{
+    static const char16_t raw[] = u"raw text";
+    char16_t buffer[] = u"buffer";
+    QString trimmed = QStringLiteral("..front cut");
+    trimmed.remove(0, 2);
+    QString changed = QStringLiteral("before");
+
+    const Value literal(QStringLiteral("literal"));
+    const Value fromRaw(QString::fromRawData(reinterpret_cast<const QChar*>(raw), 8));
+    const Value fromBuffer(QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 6));
+    const Value fromTrimmed(trimmed);
+    const Value fromChanged(changed);
+    buffer[0] = u'X';
+    changed[0] = u'X';
+    trimmed.clear();
+
+    EXPECT_EQ(literal.text(), QStringLiteral("literal"));
+    EXPECT_EQ(fromRaw.text(), QStringLiteral("raw text"));
+    EXPECT_EQ(fromBuffer.text(), QStringLiteral("buffer"));
+    EXPECT_EQ(fromTrimmed.text(), QStringLiteral("front cut"));
+    EXPECT_EQ(fromChanged.text(), QStringLiteral("before"));
+    EXPECT_EQ(fromChanged.textSize(), 6);
+}
+
+TEST(Value, CopiesShareTheTextAndCompareByValue)
+{
+    Value a(QStringLiteral("shared"));
+    const Value b = a;
+    Value c(QStringLiteral("shared"));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
+    EXPECT_EQ(b.text().constData(), a.text().constData()); // one block for both
+    QString out = b.text();
+    out[0] = u'S'; // changes the copy only
+    EXPECT_EQ(a.text(), QStringLiteral("shared"));
+    a = Value(2.5);
+    EXPECT_EQ(b.text(), QStringLiteral("shared"));
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(Value(QString()).isText());
+    EXPECT_EQ(Value(QString()), Value(QStringLiteral("")));
+    EXPECT_TRUE(Value(QStringLiteral("   ")).isBlank());
+    EXPECT_FALSE(Value(QStringLiteral(" x ")).isBlank());
+    const Value list = Value::array({Value(1), b});
+    const Value listCopy = list;
+    EXPECT_EQ(listCopy.items().at(1), b);
+    EXPECT_EQ(sizeof(Value), 16u);
+}

@@ -10,6 +10,7 @@
 namespace pelgro {
 
 class SpreadsheetApp;
+class WorkbookMemoryBudget;
 
 // An in-memory workbook: named sheets in order, each a grid of Values.
 class Workbook {
@@ -47,6 +48,12 @@ public:
 
     SpreadsheetApp* application() const { return app_; }
 
+    // The budget that the growth of every sheet's cell storage is charged to, for a reader
+    // while it fills the workbook (see WorkbookMemoryBudget); null, the default, charges
+    // nothing. The budget must outlive the workbook or be unset first.
+    void setMemoryBudget(WorkbookMemoryBudget* budget) { budget_ = budget; }
+    WorkbookMemoryBudget* memoryBudget() const { return budget_; }
+
 private:
     friend class SpreadsheetApp;
 
@@ -54,6 +61,7 @@ private:
     QString name_;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
     SpreadsheetApp* app_ = nullptr;
+    WorkbookMemoryBudget* budget_ = nullptr;
 };
 
 } // namespace pelgro

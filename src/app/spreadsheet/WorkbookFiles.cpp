@@ -20,6 +20,7 @@
 #include "support/clsFileSys.h"
 #include "Workbook.h"
 #include "WorkbookFormatError.h"
+#include "WorkbookMemoryBudget.h"
 #include "xls/XlsReader.h"
 #include "xls/XlsWriter.h"
 #include "xlsx/XlsxReader.h"
@@ -176,7 +177,7 @@ std::unique_ptr<Workbook> readWorkbookBytes(const QByteArray& bytes, const QStri
     } catch (const WorkbookFormatError& e) {
         failRead(path, cutQuotedValues(e.cause()));
     } catch (const std::bad_alloc&) {
-        failRead(path, QStringLiteral("the workbook is too large to be held in memory."));
+        failRead(path, workbookTooLargeCause());
     }
     workbook->setLocation(fs.GetFilePath(path, false), fs.GetFileTitle(path, false));
     return workbook;

@@ -3,14 +3,22 @@
 #include <algorithm>
 
 #include "support/AppError.h"
-#include "Workbook.h"
 #include "SheetName.h"
+#include "Workbook.h"
+#include "WorkbookMemoryBudget.h"
 
 namespace pelgro {
 
 namespace {
 const Value kEmptyValue;
 const std::vector<Value> kEmptyRow;
+// What the allocator adds to each block it hands out, a row's cells among them.
+constexpr std::uint64_t kBlockOverhead = 16;
+
+std::uint64_t cellBlockBytes(std::size_t capacity)
+{
+    return capacity == 0 ? 0 : capacity * sizeof(Value) + kBlockOverhead;
+}
 } // namespace
 
 Worksheet::Worksheet(Workbook* parent, QString name) : parent_(parent), name_(std::move(name)) {}
@@ -63,14 +71,17 @@ void Worksheet::setCellOutsideStored(int row, int column, Value value)
     if (value.isEmpty() && (r >= rows_.size() || c >= rows_[r].size()))
         return; // nothing stored there, nothing to clear
     if (r >= rows_.size())
-        rows_.resize(r + 1);
+        growRows(r + 1);
     std::vector<Value>& cells = rows_[r];
     if (c >= cells.size()) {
         // Rows are filled a few cells at a time, left to right or wherever a later column
         // comes: room for several at once spares moving the cells again at each step.
         constexpr size_t kFirstRoom = 8;
-        if (cells.capacity() <= c)
-            cells.reserve(std::max({c + 1, 2 * cells.capacity(), kFirstRoom}));
+        if (cells.capacity() <= c) {
+            const size_t room = std::max({c + 1, 2 * cells.capacity(), kFirstRoom});
+            charge(cellBlockBytes(room) - cellBlockBytes(cells.capacity()));
+            cells.reserve(room);
+        }
         cells.resize(c + 1);
     }
     cells[c] = std::move(value);
@@ -124,14 +135,59 @@ void Worksheet::setRowCells(int row, std::vector<Value> cells)
         checkCoordinates(row, kMaxColumns + 1);
     const size_t r = static_cast<size_t>(row - 1);
     if (r >= rows_.size())
-        rows_.resize(r + 1);
+        growRows(r + 1);
+    const std::uint64_t before = cellBlockBytes(rows_[r].capacity());
+    const std::uint64_t after = cellBlockBytes(cells.capacity());
+    if (after > before)
+        charge(after - before);
     rows_[r] = std::move(cells);
 }
 
 void Worksheet::reserveRows(int rows)
 {
-    if (rows > 0)
-        rows_.reserve(static_cast<size_t>(std::min(rows, kMaxRows)));
+    const auto wanted = static_cast<size_t>(std::clamp(rows, 0, kMaxRows));
+    if (wanted > rows_.capacity()) {
+        charge((wanted - rows_.capacity()) * sizeof(std::vector<Value>));
+        rows_.reserve(wanted);
+    }
+}
+
+void Worksheet::growRows(std::size_t count)
+{
+    if (count > rows_.capacity()) {
+        // The old block stands beside the new one until the rows have moved.
+        const size_t old = rows_.capacity();
+        const size_t room = std::max(count, 2 * old);
+        charge(room * sizeof(std::vector<Value>));
+        rows_.reserve(room);
+        release(old * sizeof(std::vector<Value>));
+    }
+    rows_.resize(count);
+}
+
+void Worksheet::charge(std::uint64_t bytes)
+{
+    WorkbookMemoryBudget* budget = parent_ ? parent_->memoryBudget() : nullptr;
+    if (!budget)
+        return;
+    budget->charge(bytes);
+    charged_ += bytes;
+}
+
+void Worksheet::release(std::uint64_t bytes)
+{
+    if (WorkbookMemoryBudget* budget = parent_ ? parent_->memoryBudget() : nullptr) {
+        budget->release(bytes);
+        charged_ -= bytes;
+    }
+}
+
+void Worksheet::clearCells()
+{
+    rows_ = {};
+    if (WorkbookMemoryBudget* budget = parent_ ? parent_->memoryBudget() : nullptr)
+        budget->release(charged_);
+    charged_ = 0;
 }
 
 } // namespace pelgro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <QString>
@@ -12,7 +13,8 @@ class Workbook;
 
 // One sheet of an in-memory workbook: cells by 1-based (row, column), each a Value.
 // Rows are stored densely up to their last used column, so a numeric cell costs the size of
-// a Value and nothing on the heap.
+// a Value and nothing on the heap. While the workbook has a memory budget, every growth of
+// the storage is charged to it first (WorkbookFormatError when it does not fit).
 class Worksheet {
 public:
     static constexpr int kMaxRows = 1048576;
@@ -67,8 +69,9 @@ public:
     int storedRowCount() const { return static_cast<int>(rows_.size()); }
     // Lets a reader size the storage once it knows how many rows are coming.
     void reserveRows(int rows);
-    // Empties the sheet, for a reader that starts it over.
-    void clearCells() { rows_.clear(); }
+    // Empties the sheet and gives its storage back to the budget, for a reader that starts
+    // it over.
+    void clearCells();
 
     // Error 1004 for coordinates outside 1..kMaxRows, 1..kMaxColumns, as every cell access.
     static void checkCoordinates(int row, int column)
@@ -81,10 +84,15 @@ private:
     [[noreturn]] static void raiseOutsideSheet(int row, int column);
     const Value& cellOutsideStored(int row, int column) const;
     void setCellOutsideStored(int row, int column, Value value);
+    void charge(std::uint64_t bytes);
+    void release(std::uint64_t bytes);
+    // At least count rows stored, the room for them charged first.
+    void growRows(std::size_t count);
 
     Workbook* parent_;
     QString name_;
     std::vector<std::vector<Value>> rows_;
+    std::uint64_t charged_ = 0; // bytes charged to the workbook's budget
 };
 
 } // namespace pelgro

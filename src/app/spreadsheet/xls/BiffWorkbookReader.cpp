@@ -1,6 +1,7 @@
 #include "BiffWorkbookReader.h"
 
 #include "../Workbook.h"
+#include "../WorkbookMemoryBudget.h"
 #include "BiffCodePage.h"
 #include "BiffStream.h"
 #include "XlsGlobals.h"
@@ -20,12 +21,15 @@ std::unique_ptr<Workbook> readBiffWorkbook(QByteArrayView stream, bool isWorkboo
     BiffStream records(reinterpret_cast<const std::uint8_t*>(stream.data()),
                        static_cast<std::size_t>(stream.size()));
     BiffCodePage codePage;
-    const XlsGlobals globals = readXlsGlobals(records, isWorkbookStream, codePage);
+    WorkbookMemoryBudget memory;
+    const XlsGlobals globals = readXlsGlobals(records, isWorkbookStream, codePage, memory);
 
     auto workbook = std::make_unique<Workbook>();
+    workbook->setMemoryBudget(&memory);
     XlsCellBudget budget{kBaseCellSlots + kCellSlotsPerByte * records.size()};
     for (const XlsSheetEntry& entry : globals.sheets)
         readXlsSheet(records, globals, codePage, entry, budget, *workbook);
+    workbook->setMemoryBudget(nullptr);
     return workbook;
 }
 

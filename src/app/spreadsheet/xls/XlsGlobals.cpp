@@ -16,6 +16,9 @@ namespace pelgro::biff {
 
 namespace {
 
+// A declared count is believed this far at most; a table that really holds more grows.
+constexpr std::size_t kMostReservedEntries = std::size_t(1) << 20;
+
 // Bytes of a BIFF5 string whose code page may not be known yet when its record is read.
 struct RawText {
     const std::uint8_t* p;
@@ -25,11 +28,13 @@ struct RawText {
 
 class GlobalsReader {
 public:
-    GlobalsReader(BiffStream& stream, bool isWorkbookStream, BiffCodePage& codePage)
+    GlobalsReader(BiffStream& stream, bool isWorkbookStream, BiffCodePage& codePage,
+                  WorkbookMemoryBudget& memory)
         : stream_(stream)
         , isWorkbookStream_(isWorkbookStream)
         , codePage_(codePage)
     {
+        g_.sharedStrings = SharedStringTable(&memory);
     }
 
     XlsGlobals read();
@@ -116,10 +121,10 @@ void GlobalsReader::readSst(const BiffRecord& r)
     const std::uint32_t unique = u32At(r.body + 4);
     // Every string takes at least three bytes, so the count cannot ask for more than that.
     const std::size_t room = (stream_.size() - r.offset) / 3;
-    g_.sharedStrings.reserve(std::min<std::size_t>(unique, room));
+    g_.sharedStrings.reserve(std::min<std::size_t>({unique, room, kMostReservedEntries}));
     BiffContinueReader in(stream_, r, 8);
     for (std::uint32_t i = 0; i < unique && !in.atEnd(); ++i)
-        g_.sharedStrings.push_back(readUnicodeString(in, false, true));
+        g_.sharedStrings.append(readUnicodeString(in, false, true));
 }
 
 void GlobalsReader::readRecord(const BiffRecord& r)
@@ -210,9 +215,10 @@ XlsGlobals GlobalsReader::read()
 
 } // namespace
 
-XlsGlobals readXlsGlobals(BiffStream& stream, bool isWorkbookStream, BiffCodePage& codePage)
+XlsGlobals readXlsGlobals(BiffStream& stream, bool isWorkbookStream, BiffCodePage& codePage,
+                          WorkbookMemoryBudget& memory)
 {
-    return GlobalsReader(stream, isWorkbookStream, codePage).read();
+    return GlobalsReader(stream, isWorkbookStream, codePage, memory).read();
 }
 
 } // namespace pelgro::biff

@@ -5,6 +5,12 @@
 
 #include <QString>
 
+#include "../SharedStringTable.h"
+
+namespace pelgro {
+class WorkbookMemoryBudget;
+}
+
 namespace pelgro::biff {
 
 class BiffCodePage;
@@ -20,8 +26,8 @@ struct XlsSheetEntry {
 struct XlsGlobals {
     bool biff8 = true;
     bool date1904 = false;
-    // The shared string table; cells copy these strings, so equal cells share one buffer.
-    std::vector<QString> sharedStrings;
+    // The shared string table; equal cells share one Value made from it.
+    SharedStringTable sharedStrings;
     // One flag per XF record: 1 when its number format shows a date or a time.
     std::vector<std::uint8_t> dateXfs;
     // The worksheets in workbook order (chart and macro sheets left out).
@@ -33,7 +39,9 @@ struct XlsGlobals {
 // Reads the globals substream at the start of stream, leaving the cursor after its EOF.
 // isWorkbookStream tells BIFF8 from BIFF5 when the BOF record does not say. codePage is set
 // from the CODEPAGE record, for the 8-bit strings of BIFF5/7. Throws WorkbookFormatError for
-// a damaged, encrypted or pre-Excel 5 workbook.
-XlsGlobals readXlsGlobals(BiffStream& stream, bool isWorkbookStream, BiffCodePage& codePage);
+// a damaged, encrypted or pre-Excel 5 workbook, and for a shared string table beyond the
+// memory budget, which the table's storage is charged to.
+XlsGlobals readXlsGlobals(BiffStream& stream, bool isWorkbookStream, BiffCodePage& codePage,
+                          WorkbookMemoryBudget& memory);
 
 } // namespace pelgro::biff

@@ -1,5 +1,8 @@
 #include "XlsRowBuffer.h"
 
+#include "../SharedStringTable.h"
+#include "../Workbook.h"
+#include "../WorkbookMemoryBudget.h"
 #include "../Worksheet.h"
 #include "XlsErrors.h"
 #include "XlsSheetReader.h"
@@ -29,7 +32,7 @@ Value errorValue(std::uint8_t code)
 
 } // namespace
 
-XlsRowBuffer::XlsRowBuffer(const std::vector<QString>& sharedStrings, XlsCellBudget& budget)
+XlsRowBuffer::XlsRowBuffer(const SharedStringTable& sharedStrings, XlsCellBudget& budget)
     : sharedStrings_(sharedStrings)
     , budget_(budget)
 {
@@ -45,7 +48,7 @@ void XlsRowBuffer::putText(std::uint16_t column, QString&& text)
     cells_.push_back({column, cell});
 }
 
-Value XlsRowBuffer::valueOf(const XlsCell& cell)
+Value XlsRowBuffer::valueOf(const XlsCell& cell, WorkbookMemoryBudget* memory)
 {
     switch (cell.kind) {
     case XlsCell::Kind::Number:
@@ -57,8 +60,10 @@ Value XlsRowBuffer::valueOf(const XlsCell& cell)
     case XlsCell::Kind::Error:
         return errorValue(cell.code);
     case XlsCell::Kind::SharedText:
-        return Value(sharedStrings_[cell.index]); // shares the table's buffer
+        return sharedStrings_.value(cell.index); // shares the table's Value
     case XlsCell::Kind::OwnText:
+        if (memory)
+            memory->charge(WorkbookMemoryBudget::textBytes(texts_[cell.index].size()));
         return Value(std::move(texts_[cell.index]));
     }
     return Value();
@@ -83,10 +88,11 @@ void XlsRowBuffer::flushInto(Worksheet& sheet)
     }
     // A cell given twice (a formula, then its STRING) keeps its order: the widest cell
     // stored first is the first of its column, everything else follows in file order.
-    sheet.setCell(row, cells_[widest].column + 1, valueOf(cells_[widest].cell));
+    WorkbookMemoryBudget* memory = sheet.parent() ? sheet.parent()->memoryBudget() : nullptr;
+    sheet.setCell(row, cells_[widest].column + 1, valueOf(cells_[widest].cell, memory));
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         if (i != widest)
-            sheet.setCell(row, cells_[i].column + 1, valueOf(cells_[i].cell));
+            sheet.setCell(row, cells_[i].column + 1, valueOf(cells_[i].cell, memory));
     }
     cells_.clear();
     texts_.clear();

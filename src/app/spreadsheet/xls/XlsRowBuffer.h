@@ -9,8 +9,10 @@
 #include "support/Value.h"
 
 namespace pelgro {
+class SharedStringTable;
+class WorkbookMemoryBudget;
 class Worksheet;
-}
+} // namespace pelgro
 
 namespace pelgro::biff {
 
@@ -47,7 +49,7 @@ struct XlsCell {
 // every Value is built once, in place. The buffer's own storage is reused from row to row.
 class XlsRowBuffer {
 public:
-    XlsRowBuffer(const std::vector<QString>& sharedStrings, XlsCellBudget& budget);
+    XlsRowBuffer(const SharedStringTable& sharedStrings, XlsCellBudget& budget);
 
     bool empty() const { return cells_.empty(); }
     // The 0-based row the buffered cells belong to.
@@ -58,7 +60,8 @@ public:
     void putText(std::uint16_t column, QString&& text);
 
     // Stores the buffered cells in the sheet and empties the buffer. A cell given twice
-    // keeps the later value. Fails as a damaged file when the row would exceed the budget.
+    // keeps the later value. Fails as a damaged file when the row would exceed the budget,
+    // and as too large when it passes the workbook's memory budget.
     void flushInto(Worksheet& sheet);
 
 private:
@@ -67,9 +70,9 @@ private:
         XlsCell cell;
     };
 
-    Value valueOf(const XlsCell& cell);
+    Value valueOf(const XlsCell& cell, WorkbookMemoryBudget* memory);
 
-    const std::vector<QString>& sharedStrings_;
+    const SharedStringTable& sharedStrings_;
     XlsCellBudget& budget_;
     std::uint16_t row_ = 0;
     std::vector<Entry> cells_;

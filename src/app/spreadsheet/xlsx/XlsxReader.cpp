@@ -1,8 +1,10 @@
 #include "XlsxReader.h"
 
+#include "../SharedStringTable.h"
 #include "../Workbook.h"
 #include "../WorkbookFormatError.h"
 #include "../WorkbookHelpers.h"
+#include "../WorkbookMemoryBudget.h"
 #include "OpcRelationships.h"
 #include "XlsxSharedStrings.h"
 #include "XlsxSheetParser.h"
@@ -144,9 +146,10 @@ std::unique_ptr<Workbook> readXlsx(const QByteArray& bytes)
     const XlsxStyles styles = stylesPart.empty() ? XlsxStyles() : XlsxStyles(package, stylesPart);
     const std::string stringsPart = optionalPart(package, relationships, "sharedStrings",
                                                  workbookPartName, "sharedStrings.xml");
-    std::vector<QString> sharedStrings;
+    WorkbookMemoryBudget memory;
+    SharedStringTable sharedStrings(&memory);
     if (!stringsPart.empty())
-        sharedStrings = readSharedStrings(package, stringsPart);
+        readSharedStrings(package, stringsPart, sharedStrings);
 
     CellBudget budget;
     SheetContext context;
@@ -156,6 +159,7 @@ std::unique_ptr<Workbook> readXlsx(const QByteArray& bytes)
     context.budget = &budget;
 
     auto workbook = std::make_unique<Workbook>();
+    workbook->setMemoryBudget(&memory);
     for (const WorkbookPart::Sheet& sheet : workbookPart.sheets) {
         const std::string part = worksheetPart(package, relationships, sheet);
         if (part.empty())
@@ -163,6 +167,7 @@ std::unique_ptr<Workbook> readXlsx(const QByteArray& bytes)
         Worksheet& worksheet = workbook->addWorksheet(sheet.name);
         readSheetPart(package, part, worksheet, context);
     }
+    workbook->setMemoryBudget(nullptr);
     return workbook;
 }
 

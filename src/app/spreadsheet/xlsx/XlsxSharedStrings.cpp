@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "../SharedStringTable.h"
 #include "XlsxScalars.h"
 #include "XlsxText.h"
 #include "XmlPartParser.h"
@@ -11,9 +12,12 @@ namespace pelgro::xlsx {
 
 namespace {
 
+// A declared count is believed this far at most; a table that really holds more grows.
+constexpr std::uint64_t kMostReservedEntries = std::uint64_t{1} << 20;
+
 class SharedStringsHandler final : public XmlHandler {
 public:
-    SharedStringsHandler(std::vector<QString>& out, std::uint64_t partBytes)
+    SharedStringsHandler(SharedStringTable& out, std::uint64_t partBytes)
         : out_(out)
         , partBytes_(partBytes)
         , startedEmpty_(out.empty())
@@ -58,8 +62,8 @@ public:
             // Trust the declared count only as far as the part could hold that many items.
             if (const char* count = findAttribute(attributes, "uniqueCount")) {
                 const auto n = parseIndex(count).value_or(0);
-                out_.reserve(static_cast<std::size_t>(
-                    std::min<std::uint64_t>(static_cast<std::uint64_t>(n), partBytes_ / 8)));
+                out_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+                    {static_cast<std::uint64_t>(n), partBytes_ / 8, kMostReservedEntries})));
             }
         }
     }
@@ -75,7 +79,7 @@ public:
             inRun_ = false;
         } else if (name == "si" && inItem_) {
             inItem_ = false;
-            out_.push_back(cellText(item_));
+            out_.append(cellText(item_));
         }
     }
 
@@ -86,7 +90,7 @@ public:
     }
 
 private:
-    std::vector<QString>& out_;
+    SharedStringTable& out_;
     std::uint64_t partBytes_;
     bool startedEmpty_;
     // Where the events have got to; restart() sets each of these back.
@@ -105,12 +109,10 @@ private:
 
 } // namespace
 
-std::vector<QString> readSharedStrings(ZipPackage& package, const std::string& partName)
+void readSharedStrings(ZipPackage& package, const std::string& partName, SharedStringTable& out)
 {
-    std::vector<QString> strings;
-    SharedStringsHandler handler(strings, package.declaredSize(partName));
+    SharedStringsHandler handler(out, package.declaredSize(partName));
     parseXmlPart(package, partName, handler);
-    return strings;
 }
 
 } // namespace pelgro::xlsx

@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "../NumberFormatDates.h"
+#include "../SharedStringTable.h"
+#include "../Workbook.h"
 #include "../WorkbookFormatError.h"
+#include "../WorkbookMemoryBudget.h"
 #include "../Worksheet.h"
 #include "CellReference.h"
+#include "RecentTexts.h"
 #include "XlsxLimits.h"
 #include "XlsxScalars.h"
 #include "XlsxStyles.h"
@@ -71,6 +75,11 @@ public:
     void restart() override
     {
         sheet_.clearCells();
+        if (WorkbookMemoryBudget* memory =
+                sheet_.parent() ? sheet_.parent()->memoryBudget() : nullptr)
+            memory->release(textCharged_);
+        textCharged_ = 0;
+        recentTexts_.clear();
         *context_.budget = budgetAtStart_;
         inSheetData_ = false;
         inRow_ = false;
@@ -294,13 +303,13 @@ private:
             break;
         case CellType::InlineString:
             if (hasInline_)
-                place(Value(cellText(inline_)));
+                place(ownText(inline_));
             else if (hasValue_)
-                place(Value(cellText(value_)));
+                place(ownText(value_));
             break;
         case CellType::FormulaString:
             if (hasValue_)
-                place(Value(cellText(value_)));
+                place(ownText(value_));
             break;
         case CellType::Boolean:
             // An empty <v/> holds no value, as for a number.
@@ -375,13 +384,25 @@ private:
                 QStringLiteral("refers to shared string %1, but the package has no shared strings "
                                "part.")
                     .arg(*index));
-        const std::vector<QString>& strings = *context_.sharedStrings;
+        const SharedStringTable& strings = *context_.sharedStrings;
         if (static_cast<unsigned long long>(*index) >= strings.size())
             failCell(QStringLiteral(
                          "refers to shared string %1, but the shared strings part holds only %2.")
                          .arg(*index)
                          .arg(strings.size()));
-        return Value(strings[static_cast<std::size_t>(*index)]);
+        return strings.value(static_cast<std::size_t>(*index));
+    }
+
+    // A text of the cell's own, shared with recent cells of the same text, its characters
+    // charged to the workbook's memory budget.
+    Value ownText(const std::string& utf8)
+    {
+        WorkbookMemoryBudget* memory = sheet_.parent() ? sheet_.parent()->memoryBudget() : nullptr;
+        const std::uint64_t before = memory ? memory->used() : 0;
+        Value text = recentTexts_.text(utf8, memory);
+        if (memory)
+            textCharged_ += memory->used() - before;
+        return text;
     }
 
     void place(Value value)
@@ -472,6 +493,8 @@ private:
     std::uint64_t partBytes_;
     bool startedEmpty_;
     CellBudget budgetAtStart_;
+    std::uint64_t textCharged_ = 0; // own texts charged to the memory budget
+    RecentTexts recentTexts_;
 
     // Where the events have got to; restart() sets each of these back.
     bool inSheetData_ = false;

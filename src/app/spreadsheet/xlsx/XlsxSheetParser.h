@@ -7,8 +7,9 @@
 #include <QString>
 
 namespace pelgro {
+class SharedStringTable;
 class Worksheet;
-}
+} // namespace pelgro
 
 namespace pelgro::xlsx {
 
@@ -24,7 +25,7 @@ struct CellBudget {
 
 // What a sheet needs from the rest of the workbook.
 struct SheetContext {
-    const std::vector<QString>* sharedStrings = nullptr; // null: the package has none
+    const SharedStringTable* sharedStrings = nullptr; // null: the package has none
     const XlsxStyles* styles = nullptr;
     bool date1904 = false;
     CellBudget* budget = nullptr;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/spreadsheet/SharedStringTable.h"
 #include "app/spreadsheet/WorkbookFormatError.h"
 #include "app/spreadsheet/Worksheet.h"
 #include "app/spreadsheet/xlsx/FastXmlScanner.h"
@@ -462,7 +463,12 @@ TEST(FastXmlScanner, SharedStringsStartOverWhenTheScannerGivesUp)
         const QByteArray zip =
             xlsxtest::zipParts({{"xl/sharedStrings.xml", QByteArray::fromStdString(xml)}});
         ZipPackage package(zip);
-        return readSharedStrings(package, "xl/sharedStrings.xml");
+        SharedStringTable table;
+        readSharedStrings(package, "xl/sharedStrings.xml", table);
+        std::vector<QString> texts;
+        for (std::size_t i = 0; i < table.size(); ++i)
+            texts.push_back(table.text(i).toString());
+        return texts;
     };
     const std::vector<QString> expected = {QStringLiteral("one"), QStringLiteral("two"),
                                            QStringLiteral(" three")};

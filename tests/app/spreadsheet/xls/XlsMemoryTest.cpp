@@ -1,0 +1,87 @@
+// A shared string table of 16 million empty strings (a 48 MB workbook) whose SST declares
+// 4,294,967,295 of them, read under a 512 MiB address-space limit: the table is held
+// compactly, so the workbook is read with its values instead of being ended by the
+// allocator or refused.
+
+#include <cstdint>
+
+#include <QByteArray>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include "XlsTestSupport.h"
+#include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/WorkbookFiles.h"
+#include "app/spreadsheet/WorkbookMemoryBudget.h"
+#include "app/spreadsheet/Worksheet.h"
+#include "support/AppError.h"
+#include "testing/AddressSpaceLimit.h"
+
+namespace pelgro {
+namespace {
+
+using namespace xlstest;
+
+constexpr rlim_t kAddressSpace = rlim_t{512} << 20;
+constexpr std::uint16_t kSst = 0x00FC;
+constexpr std::uint16_t kContinue = 0x003C;
+constexpr std::uint16_t kLabelSst = 0x00FD;
+constexpr int kMostRecordBody = 8224;
+const QByteArray kEmptyString("\0\0\0", 3); // no characters, 8-bit
+
+// The SST record and as many CONTINUE records as strings takes, each as full as whole
+// strings allow; the last string is "end".
+QByteArray sstOfEmptyStrings(std::uint32_t strings)
+{
+    QByteArray records;
+    QByteArray body = le32(strings) + le32(0xFFFFFFFFu);
+    std::uint16_t id = kSst;
+    const QByteArray last = unicodeString(QStringLiteral("end"));
+    for (std::uint32_t i = 0; i < strings; ++i) {
+        const QByteArray& string = i + 1 == strings ? last : kEmptyString;
+        if (body.size() + string.size() > kMostRecordBody) {
+            records += record(id, body);
+            id = kContinue;
+            body.clear();
+        }
+        body += string;
+    }
+    return records + record(id, body);
+}
+
+QByteArray labelSst(int row, int column, std::uint32_t index)
+{
+    return record(kLabelSst, cellHeader(row, column, 0) + le32(index));
+}
+
+enum Outcome { Read = 0, Refused = 1, OtherError = 2, WrongValues = 3 };
+
+TEST(XlsSharedStringsBomb, EmptyStringsBeyondTheDeclaredCountAreReadWithinTheLimit)
+{
+    if (!testing::kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
+    constexpr std::uint32_t kStrings = 16'000'000;
+    const QByteArray bytes = craftFile(
+        craftStream(sstOfEmptyStrings(kStrings),
+                    {{QStringLiteral("data"), labelSst(0, 0, 0) + labelSst(0, 1, kStrings - 2) +
+                                                  labelSst(0, 2, kStrings - 1)}}));
+    ASSERT_GT(bytes.size(), 3 * kStrings);
+
+    const int outcome = testing::runWithAddressSpaceLimit(kAddressSpace, [&] {
+        try {
+            const auto workbook = readWorkbookBytes(bytes, QStringLiteral("/screen/bomb.xls"));
+            const Worksheet& sheet = workbook->worksheet(QStringLiteral("data"));
+            const bool right = sheet.cell(1, 1) == Value(QString()) &&
+                               sheet.cell(1, 2) == Value(QString()) &&
+                               sheet.cell(1, 3) == Value(QStringLiteral("end"));
+            return right ? Read : WrongValues;
+        } catch (const AppError& e) {
+            return e.description().endsWith(workbookTooLargeCause()) ? Refused : OtherError;
+        }
+    });
+    EXPECT_EQ(outcome, Read);
+}
+
+} // namespace
+} // namespace pelgro

@@ -1,0 +1,223 @@
+// Workbooks read under a 512 MiB address-space limit. A package of a few megabytes whose
+// shared-strings part inflates to tens or hundreds of millions of short or empty entries is
+// either read within the limit, with its values, or refused as too large to be held in
+// memory, never ended by the allocator; a real export of a million rows is read.
+
+#include <cstdint>
+#include <string>
+
+#include <QByteArray>
+#include <QString>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "StoredZip.h"
+#include "XlsxTestSupport.h"
+#include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/WorkbookFiles.h"
+#include "app/spreadsheet/WorkbookMemoryBudget.h"
+#include "app/spreadsheet/Worksheet.h"
+#include "support/AppError.h"
+#include "testing/AddressSpaceLimit.h"
+
+namespace pelgro {
+namespace {
+
+constexpr rlim_t kAddressSpace = rlim_t{512} << 20;
+// Eight million cells in sixteen bytes each, and a text block for each text that is not
+// repeated nearby, leave room to spare within this.
+constexpr rlim_t kTallSheetAddressSpace = rlim_t{384} << 20;
+// The entries repeat with this period: three empty ones, then a one-letter text.
+constexpr std::uint32_t kPeriod = 64;
+constexpr std::uint32_t kSegmentPeriods = 1024; // 64 Ki entries, 512 KiB of XML
+
+QString entryText(std::uint32_t index)
+{
+    if (index % 4 != 3)
+        return QString();
+    return QString(QChar(u'a' + (index % kPeriod) / 4));
+}
+
+QByteArray segmentXml()
+{
+    QByteArray xml;
+    for (std::uint32_t i = 0; i < kPeriod * kSegmentPeriods; ++i) {
+        const QString text = entryText(i);
+        xml += text.isEmpty() ? QByteArray("<si/>") : "<si><t>" + text.toUtf8() + "</t></si>";
+    }
+    return xml;
+}
+
+// Deflates in into out with the given flush.
+void deflateInto(z_stream& z, const QByteArray& in, int flush, QByteArray& out)
+{
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    z.avail_in = static_cast<uInt>(in.size());
+    char buffer[1 << 16];
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        deflate(&z, flush);
+        out.append(buffer, static_cast<qsizetype>(sizeof buffer - z.avail_out));
+    } while (z.avail_out == 0);
+}
+
+// The part head, segment × repeats, tail, deflated. After a full flush the compressor
+// starts afresh, so one segment's deflated bytes stand for every repeat of it and the part
+// is never held inflated.
+fuzz::DeflatedMember repeatedPart(const std::string& name, const QByteArray& head,
+                                  const QByteArray& segment, std::uint32_t repeats,
+                                  const QByteArray& tail)
+{
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    fuzz::DeflatedMember member;
+    member.name = name;
+    deflateInto(z, head, Z_FULL_FLUSH, member.deflated);
+    QByteArray deflatedSegment;
+    deflateInto(z, segment, Z_FULL_FLUSH, deflatedSegment);
+    for (std::uint32_t s = 0; s < repeats; ++s)
+        member.deflated += deflatedSegment;
+    deflateInto(z, tail, Z_FINISH, member.deflated);
+    deflateEnd(&z);
+
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(head.constData()), head.size());
+    for (std::uint32_t s = 0; s < repeats; ++s)
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(segment.constData()), segment.size());
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(tail.constData()), tail.size());
+    member.crc = static_cast<std::uint32_t>(crc);
+    member.size = static_cast<std::uint32_t>(head.size() + tail.size() +
+                                             std::uint64_t{repeats} * segment.size());
+    return member;
+}
+
+// A shared-strings part of segments × 64 Ki entries.
+fuzz::DeflatedMember sharedStringsBomb(std::uint32_t segments)
+{
+    return repeatedPart("xl/sharedStrings.xml",
+                        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                        "main\" uniqueCount=\"4294967295\">",
+                        segmentXml(), segments, "</sst>");
+}
+
+QByteArray sharedStringCell(const char* ref, std::uint32_t index)
+{
+    return QByteArray("<c r=\"") + ref + "\" t=\"s\"><v>" + QByteArray::number(index) + "</v></c>";
+}
+
+QByteArray bombWorkbook(std::uint32_t segments)
+{
+    const std::uint32_t last = segments * kSegmentPeriods * kPeriod - 1;
+    xlsxtest::Parts parts = xlsxtest::minimalWorkbook(
+        "<row r=\"1\">" + sharedStringCell("A1", 0) + sharedStringCell("B1", 3) +
+            sharedStringCell("C1", last - 4) + sharedStringCell("D1", last) + "</row>",
+        QByteArray(""));
+    parts.erase("xl/sharedStrings.xml");
+    std::vector<std::pair<std::string, QByteArray>> stored(parts.begin(), parts.end());
+    return fuzz::storedZip(stored, sharedStringsBomb(segments));
+}
+
+enum Outcome { Read = 0, Refused = 1, OtherError = 2, WrongValues = 3 };
+
+// In a child under the limit: reads the workbook and tells how that went.
+int readUnderLimit(const QByteArray& bytes, std::uint32_t entries)
+{
+    return testing::runWithAddressSpaceLimit(kAddressSpace, [&] {
+        try {
+            const auto workbook = readWorkbookBytes(bytes, QStringLiteral("/screen/bomb.xlsx"));
+            const Worksheet& sheet = workbook->worksheet(1);
+            const bool right = sheet.cell(1, 1) == Value(entryText(0)) &&
+                               sheet.cell(1, 2) == Value(QStringLiteral("a")) &&
+                               sheet.cell(1, 3) == Value(entryText(entries - 5)) &&
+                               sheet.cell(1, 4) == Value(entryText(entries - 1));
+            return right ? Read : WrongValues;
+        } catch (const AppError& e) {
+            const QString refusal =
+                QStringLiteral("Cannot read the workbook \"/screen/bomb.xlsx\": ") +
+                workbookTooLargeCause();
+            return e.description() == refusal ? Refused : OtherError;
+        }
+    });
+}
+
+struct BombCase {
+    const char* name;
+    std::uint32_t segments; // of 64 Ki entries, 512 KiB of XML each
+    int expected;
+};
+
+class XlsxSharedStringsBomb : public ::testing::TestWithParam<BombCase> {};
+
+TEST_P(XlsxSharedStringsBomb, IsReadWithinTheLimitOrRefused)
+{
+    if (!testing::kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
+    const BombCase& c = GetParam();
+    const QByteArray bytes = bombWorkbook(c.segments);
+    ASSERT_LT(bytes.size(), 16 << 20) << "the package itself stays small";
+    EXPECT_EQ(readUnderLimit(bytes, c.segments * kSegmentPeriods * kPeriod), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XlsxSharedStringsBomb,
+    ::testing::Values(
+        // 21 million entries, 168 MB of XML: a compact table holds them easily.
+        BombCase{"TwentyMillionEntries", 320, Read},
+        // 126 million entries, 1 GB of XML: past the budget, refused while counting.
+        BombCase{"HundredMillionEntries", 1920, Refused}),
+    [](const ::testing::TestParamInfo<BombCase>& p) { return std::string(p.param.name); });
+
+// A plate reader's export of a million rows of eight columns, as openpyxl writes it: numbers,
+// and texts written inline (wells, compound IDs unique within 100,000 rows, libraries), the
+// rows and cells without references: about 230 MB of sheet XML.
+TEST(XlsxTallSheet, AMillionRowsOfEightColumnsAreReadWithinTheLimit)
+{
+    if (!testing::kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
+    constexpr int kSegmentRows = 100000;
+    constexpr std::uint32_t kRepeats = 10;
+    QByteArray segment;
+    for (int n = 0; n < kSegmentRows; ++n) {
+        const auto inlineText = [](const QByteArray& text) {
+            return "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+        };
+        const QByteArray number = QByteArray::number(n);
+        segment += "<row><c><v>" + QByteArray::number(1000 + n / 96) + "</v></c>" +
+                   inlineText(QByteArray(1, static_cast<char>('A' + n % 8)) +
+                              QByteArray::number(10 + n % 12)) +
+                   inlineText("CMP-" + number.rightJustified(6, '0')) + "<c><v>" + number +
+                   "</v></c><c><v>" + QByteArray::number(10.0 / (1 + n % 4)) + "</v></c>" +
+                   inlineText("LIB-" + QByteArray(1, static_cast<char>('A' + n / 96 % 4))) +
+                   "<c><v>0." + QByteArray::number(100 + n % 900) + "</v></c><c><v>0." +
+                   QByteArray::number(n % 1000).rightJustified(3, '0') + "</v></c></row>";
+    }
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    xlsxtest::Parts parts = xlsxtest::minimalWorkbook(QByteArray());
+    parts.erase("xl/worksheets/sheet1.xml");
+    std::vector<std::pair<std::string, QByteArray>> stored(parts.begin(), parts.end());
+    const QByteArray bytes =
+        fuzz::storedZip(stored, repeatedPart("xl/worksheets/sheet1.xml",
+                                             "<worksheet xmlns=\"" + main + "\"><sheetData>",
+                                             segment, kRepeats, "</sheetData></worksheet>"));
+
+    const int outcome = testing::runWithAddressSpaceLimit(kTallSheetAddressSpace, [&] {
+        try {
+            const auto workbook = readWorkbookBytes(bytes, QStringLiteral("/screen/tall.xlsx"));
+            const Worksheet& sheet = workbook->worksheet(1);
+            const int last = kSegmentRows * static_cast<int>(kRepeats);
+            const bool right = sheet.lastUsedRow() == last && sheet.lastUsedColumn() == 8 &&
+                               sheet.cell(last, 1) == Value(1000.0 + (kSegmentRows - 1) / 96) &&
+                               sheet.cell(last, 3) == Value(QStringLiteral("CMP-099999")) &&
+                               sheet.cell(last, 6) == Value(QStringLiteral("LIB-B")) &&
+                               sheet.cell(last, 8) == Value(0.999);
+            return right ? Read : WrongValues;
+        } catch (const AppError& e) {
+            return e.description().endsWith(workbookTooLargeCause()) ? Refused : OtherError;
+        }
+    });
+    EXPECT_EQ(outcome, Read);
+}
+
+} // namespace
+} // namespace pelgro
