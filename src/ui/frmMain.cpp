@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "FileChooser.h"
+#include "OptionGroup.h"
 #include "app/errors/clsAppLog.h"
 #include "app/services/basFuncs.h"
 #include "app/services/basGeneral.h"
@@ -161,6 +162,7 @@ void frmMain::BuildControls()
     optFiles = Named<QRadioButton>(fraCurrentMode, "optFiles");
     optFiles->setText(basSettings::kFilesMode);
     Place(optFiles, 75, 900, 2505, 270, true);
+    MakeOptionGroup(fraCurrentMode, {optFolders, optFiles});
 
     cmdProcess = Named<QPushButton>(client, "cmdProcess");
     cmdProcess->setText(QStringLiteral("&Run!"));

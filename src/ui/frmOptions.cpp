@@ -1,5 +1,6 @@
 #include "frmOptions.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "ControlColours.h"
+#include "OptionGroup.h"
 #include "frmTrap.h"
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
@@ -110,6 +112,7 @@ void frmOptions::BuildGeneralTab(QWidget* page)
     optAutoReplaceTrue = Named<QRadioButton>(fraMain2, "optAutoReplaceTrue");
     optAutoReplaceTrue->setText(
         QStringLiteral("Automatically replace output files if they exist."));
+    MakeOptionGroup(fraMain2, {optAutoReplaceFalse, optAutoReplaceTrue});
     auto* replace = new QVBoxLayout(fraMain2);
     replace->setContentsMargins(0, 6, 0, 6);
     replace->addWidget(optAutoReplaceFalse);
@@ -123,6 +126,7 @@ void frmOptions::BuildGeneralTab(QWidget* page)
     optOutputFileByName->setText(QStringLiteral("Output to this file:"));
     txtOutputFile = Named<QLineEdit>(fraMain0, "txtOutputFile");
     cmdBrowse = PictureButton(fraMain0, "cmdBrowse", QStyle::SP_DirOpenIcon);
+    MakeOptionGroup(fraMain0, {optOutputFileByFolder, optOutputFileByName});
     chkLaunchOutputFile = Named<QCheckBox>(fraMain0, "chkLaunchOutputFile");
     chkLaunchOutputFile->setText(QStringLiteral("Launch output file at end of process."));
 

@@ -7,6 +7,7 @@ target_sources(pelgro_ui PRIVATE
   FileChooserLayout.cpp
   FileChooserNetwork.cpp
   FileChooserSplitter.cpp
+  OptionGroup.cpp
   frmMain.cpp
   frmMainEvents.cpp
   frmMainRun.cpp

@@ -1,5 +1,12 @@
 #include "ui/frmOptions.h"
 
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -160,6 +167,73 @@ TEST_F(frmOptionsTest, OkStoresBothTabs)
     EXPECT_EQ(Structure(QStringLiteral("Output Columns")),
               QStringLiteral("Plate<-- -->Compound ID"));
     EXPECT_EQ(Structure(QStringLiteral("Data Column")), QStringLiteral("Delta OD"));
+    EXPECT_TRUE(answerer.failures().isEmpty()) << answerer.failures().join(u'\n').toStdString();
+}
+
+// The replace pair sits in a frame inside the output pair's frame; a click on one pair must
+// leave the other as it was, and OK must store the output method that is shown.
+TEST_F(frmOptionsTest, EachOptionPairKeepsExactlyOneSelectedInEveryClickOrder)
+{
+    const char* const outputPair[] = {"optOutputFileByFolder", "optOutputFileByName"};
+    const char* const replacePair[] = {"optAutoReplaceFalse", "optAutoReplaceTrue"};
+    std::vector<const char*> order{outputPair[0], outputPair[1], replacePair[0], replacePair[1]};
+    std::sort(order.begin(), order.end(),
+              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    SaveStructure(QStringLiteral("Output Columns"), {QStringLiteral("Well")});
+    SaveStructure(QStringLiteral("Keys Columns"), {QStringLiteral("Well")});
+    const QString typed = Scratch(QStringLiteral("typed/out.xls"));
+    int round = 0;
+    do {
+        const std::string trace =
+            std::accumulate(order.begin(), order.end(), std::string(),
+                            [](std::string all, const char* name) { return all + name + " "; });
+        SCOPED_TRACE(trace);
+        // Start from the method the order ends away from, so that OK has to change it.
+        SetOutputFileMethod(round % 2 == 0 ? kOutputByFolder : kOutputByConstantName);
+        SetOutputFile(QStringLiteral("folder.xls"));
+        SetOutputFilePath(Scratch(QStringLiteral("stored.xls")));
+        SetAutoReplace(round % 2);
+        ++round;
+        const char* lastOutput = nullptr;
+        const char* lastReplace = nullptr;
+        QString shownFilename;
+        Open([&](frmOptions& dialog) {
+            for (const char* name : order) {
+                Click(dialog, name);
+                const bool isOutput = std::find(std::begin(outputPair), std::end(outputPair),
+                                                std::string_view(name)) != std::end(outputPair);
+                (isOutput ? lastOutput : lastReplace) = name;
+                if (name == std::string_view("optOutputFileByName"))
+                    Child<QLineEdit>(dialog, "txtOutputFile")->setText(typed);
+                for (const auto* pair : {outputPair, replacePair}) {
+                    int on = 0;
+                    for (int i = 0; i < 2; ++i)
+                        on += Child<QRadioButton>(dialog, pair[i])->isChecked() ? 1 : 0;
+                    EXPECT_EQ(on, 1) << "after " << name << ", pair of " << pair[0];
+                }
+                if (lastOutput) {
+                    EXPECT_TRUE(Child<QRadioButton>(dialog, lastOutput)->isChecked()) << name;
+                }
+                if (lastReplace) {
+                    EXPECT_TRUE(Child<QRadioButton>(dialog, lastReplace)->isChecked()) << name;
+                }
+            }
+            shownFilename = Child<QLineEdit>(dialog, "txtFilename")->text();
+            Click(dialog, "cmdOK");
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        if (lastOutput == std::string_view("optOutputFileByName")) {
+            EXPECT_EQ(GetOutputFileMethod(), kOutputByConstantName);
+            EXPECT_EQ(GetOutputFilePath(), typed);
+        } else {
+            EXPECT_EQ(GetOutputFileMethod(), kOutputByFolder);
+            EXPECT_EQ(GetOutputFile(), shownFilename);
+        }
+        EXPECT_EQ(GetAutoReplace(), lastReplace == std::string_view("optAutoReplaceTrue") ? 1 : 0);
+    } while (std::next_permutation(order.begin(), order.end(), [](const char* a, const char* b) {
+        return std::strcmp(a, b) < 0;
+    }));
+    EXPECT_EQ(round, 24);
     EXPECT_TRUE(answerer.failures().isEmpty()) << answerer.failures().join(u'\n').toStdString();
 }
 
