@@ -7,6 +7,7 @@ target_sources(pelgro_app PRIVATE
   settings/basSettings.cpp
   settings/ExtrasSettings.cpp
   services/basFuncs.cpp
+  services/FileCount.cpp
   services/PathDisplay.cpp
   services/basGeneral.cpp
   services/basGlobals.cpp

@@ -260,7 +260,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
 void frmMain::closeEvent(QCloseEvent* event)
 {
     // The engine must finish its call before it can be released.
-    if (moPELGRO && moPELGRO->Running()) {
+    if ((moPELGRO && moPELGRO->Running()) || counting_) {
         event->ignore();
         return;
     }

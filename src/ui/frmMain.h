@@ -123,6 +123,8 @@ private:
     std::unique_ptr<clsPELGRO> moPELGRO;
     frmOptions* options_ = nullptr;
     bool hourglass_ = false;
+    // The run's file count is under way (the window keeps its event loop meanwhile).
+    bool counting_ = false;
     DocumentOpener documentOpener_;
     OptionsSetup optionsSetup_;
 };

@@ -2,8 +2,12 @@
 // events and the end of the run.
 #include "frmMain.h"
 
+#include <exception>
+#include <memory>
+
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -44,6 +48,30 @@ UserPrompts::Answer Notice(const QString& text, UserPrompts::Icon icon = UserPro
     return userPrompts().standardMessageBox(text, icon, buttons, basGlobals::kAppTitle);
 }
 
+// CountFiles on a worker thread, while the window goes on painting: a count over a large
+// tree ("/" of a big disk) takes seconds. Input waits meanwhile, so that nothing is clicked
+// into a run whose engine has not started yet.
+int CountFilesBeside(const QString& folder)
+{
+    int count = 0;
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create([&count, &failure, folder] {
+        try {
+            count = basFuncs::CountFiles(folder);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+    return count;
+}
+
 // Runs one step of entering or leaving the run state; a step that fails is passed over.
 template <typename Body> void Skipping(Body&& body)
 {
@@ -81,9 +109,20 @@ void frmMain::MainRun()
         // Folder mode counts every file below the folder, not those lying in it, which the
         // run never reads; the two extra steps are the start and the saving.
         int maximum = 0;
-        if (basSettings::IsFolderMode())
+        if (basSettings::IsFolderMode()) {
+            // The window may be asked to close while the count runs beside it.
+            const struct Counting {
+                explicit Counting(bool& flag)
+                    : flag_(flag)
+                {
+                    flag_ = true;
+                }
+                ~Counting() { flag_ = false; }
+                bool& flag_;
+            } counting(counting_);
             maximum =
-                basFuncs::CountFiles(FileChooser_->Path()) - FilesDirectlyIn(FileChooser_->Path());
+                CountFilesBeside(FileChooser_->Path()) - FilesDirectlyIn(FileChooser_->Path());
+        }
         if (basSettings::IsFilesMode())
             maximum = FileChooser_->SelCount();
         prg->setMaximum(maximum);

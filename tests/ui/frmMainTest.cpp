@@ -1,5 +1,9 @@
 #include "ui/frmMain.h"
 
+#include <optional>
+
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
@@ -19,6 +23,7 @@
 #include "app/services/basFuncs.h"
 #include "app/services/basGlobals.h"
 #include "app/settings/basSettings.h"
+#include "testing/Unprivileged.h"
 #include "ui/FileChooser.h"
 
 namespace pelgro {
@@ -111,6 +116,50 @@ TEST_F(frmMainTest, FolderWithoutSubFoldersIsRefusedForRunAndOptions)
     EXPECT_EQ(Seen(), (QStringList{message, message}));
     EXPECT_EQ(Child<QLabel>("lblMessages")->text(), QStringLiteral("Ready"));
     ExpectNoUnexpectedBoxes();
+}
+
+// A first start at "/" counts the files of a tree with folders that may not be read (and of
+// /proc, whose folders vanish as processes end): the count passes over them, and the first
+// message is the one about the output file, not an error of the run.
+TEST_F(frmMainTest, FirstStartOverAFolderThatMayNotBeReadAsksForTheOutputFile)
+{
+    Touch({QStringLiteral("screen/day1/P1-1-1.xls"), QStringLiteral("screen/closed/deep/x.xls"),
+           QStringLiteral("home/.keep")});
+    const auto setMode = [this](const char* relative, mode_t mode) {
+        ASSERT_EQ(
+            ::chmod(QFile::encodeName(Scratch(QString::fromLatin1(relative))).constData(), mode),
+            0);
+    };
+    for (const char* open : {"", "screen", "screen/day1"})
+        setMode(open, 0755);
+    setMode("home", 0777);
+    setMode("screen/closed", 0);
+    const QString home = Scratch(QStringLiteral("home"));
+    const QString screen = Scratch(QStringLiteral("screen"));
+    // The settings and the log of an ordinary user who starts the program for the first time.
+    const std::optional<QString> seen = testing::textAsUnprivileged([this, &home, &screen] {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/data")));
+        SetSendEmailOnError(0);
+        SetLastPath(screen);
+        window = std::make_unique<frmMain>();
+        window->setDocumentOpener([](const QString&) {});
+        if (!window->Form_Load())
+            return QStringLiteral("(the window did not load)");
+        window->show();
+        QCoreApplication::processEvents();
+        answerer.answer(QStringLiteral("OK"));
+        Click("cmdProcess");
+        QStringList texts = Seen();
+        texts.append(window->findChild<QLabel*>(QStringLiteral("lblMessages"))->text());
+        texts.append(answerer.failures());
+        return texts.join(QStringLiteral(" | "));
+    });
+    setMode("screen/closed", 0755);
+    if (!seen)
+        GTEST_SKIP() << "no process here is bound by file modes";
+    EXPECT_EQ(seen->toStdString(), "Please specify a valid filename for the output file. \r\n"
+                                   "(File could be in use). | Ready");
 }
 
 TEST_F(frmMainTest, OutputFileChecksStopTheRunBeforeTheEngine)

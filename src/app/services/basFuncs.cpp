@@ -1,13 +1,16 @@
 // Start-up and file services of basFuncs: the log folder, the write test and the file count.
 #include "basFuncs.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "app/services/FileCount.h"
 #include "app/services/basGlobals.h"
 #include "support/AppError.h"
 #include "support/PathLookup.h"
@@ -129,15 +132,8 @@ int CountFiles(const QString& folder)
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isReadable())
         throw AppError::standard(ErrorNumber::PathNotFound, kSource);
-    const QDir dir(folder);
-    constexpr QDir::Filters kEveryEntry = QDir::Hidden | QDir::System;
-    int count = 0;
-    // Linked folders are not followed, so that a link back up the tree cannot loop.
-    // Not System here: with it, pipes, sockets and devices are listed among the folders.
-    for (const QFileInfo& sub :
-         dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden))
-        count += CountFiles(sub.filePath());
-    return count + static_cast<int>(dir.entryList(QDir::Files | kEveryEntry).size());
+    const qint64 count = CountFilesBelow(QFile::encodeName(folder));
+    return static_cast<int>(std::min<qint64>(count, std::numeric_limits<int>::max()));
 }
 
 } // namespace pelgro::basFuncs

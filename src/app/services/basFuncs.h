@@ -34,8 +34,8 @@ void setWriteCheckProbe(void (*probe)());
 QString ShortenFolderPath(const QString& path, bool addSeparator);
 QString ShortenFilePath(const QString& path);
 
-// Every file in the folder and all its sub-folders at any depth. Error 76 for a folder
-// that does not exist or cannot be read.
+// Every file in the folder and all its sub-folders at any depth, as CountFilesBelow counts
+// them. Error 76 for a folder that does not exist or cannot be read.
 int CountFiles(const QString& folder);
 
 // Reports an error: appends an entry to the application error log (log), shows the

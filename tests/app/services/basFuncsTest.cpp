@@ -70,6 +70,32 @@ TEST_F(ServicesTest, CountFilesCountsEveryFileAtAnyDepth)
     EXPECT_EQ(CountFiles(path(QStringLiteral("screen/empty"))), 0);
 }
 
+// The count is a progress figure over whatever tree the user picked, "/" included: a
+// sub-folder that may not be read adds nothing instead of failing the count.
+TEST_F(ServicesTest, CountFilesPassesOverASubFolderThatMayNotBeRead)
+{
+    makeFolder(QStringLiteral("screen/day1"));
+    makeFolder(QStringLiteral("screen/closed/inner"));
+    for (const char* file : {"screen/a.xls", "screen/day1/1.xls", "screen/day1/2.xls",
+                             "screen/closed/x.xls", "screen/closed/inner/y.xls"})
+        makeFile(QString::fromLatin1(file));
+    // A link to a folder is neither walked into nor counted.
+    ASSERT_EQ(
+        ::symlink("day1", QFile::encodeName(path(QStringLiteral("screen/again"))).constData()), 0);
+    for (const char* open : {"", "screen", "screen/day1"})
+        ASSERT_EQ(::chmod(QFile::encodeName(path(QString::fromLatin1(open))).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("screen/closed"))).constData(), 0), 0);
+    const QString screen = path(QStringLiteral("screen"));
+    const std::optional<QString> counted = pelgro::testing::textAsUnprivileged(
+        [&screen] { return QString::number(CountFiles(screen)); });
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("screen/closed"))).constData(), 0755),
+              0);
+    if (!counted)
+        GTEST_SKIP() << "no process here is bound by file modes";
+    EXPECT_EQ(*counted, QStringLiteral("3"));
+    EXPECT_EQ(CountFiles(screen), 5);
+}
+
 TEST_F(ServicesTest, CountFilesFailsOnAMissingFolder)
 {
     EXPECT_EQ(errorNumberOf([&] { CountFiles(path(QStringLiteral("missing"))); }),
