@@ -1,7 +1,5 @@
 #include "ui/frmMain.h"
 
-#include <optional>
-
 #include <sys/stat.h>
 
 #include <QAbstractButton>
@@ -123,43 +121,32 @@ TEST_F(frmMainTest, FolderWithoutSubFoldersIsRefusedForRunAndOptions)
 // message is the one about the output file, not an error of the run.
 TEST_F(frmMainTest, FirstStartOverAFolderThatMayNotBeReadAsksForTheOutputFile)
 {
-    Touch({QStringLiteral("screen/day1/P1-1-1.xls"), QStringLiteral("screen/closed/deep/x.xls"),
-           QStringLiteral("home/.keep")});
-    const auto setMode = [this](const char* relative, mode_t mode) {
-        ASSERT_EQ(
-            ::chmod(QFile::encodeName(Scratch(QString::fromLatin1(relative))).constData(), mode),
-            0);
-    };
-    for (const char* open : {"", "screen", "screen/day1"})
-        setMode(open, 0755);
-    setMode("home", 0777);
-    setMode("screen/closed", 0);
-    const QString home = Scratch(QStringLiteral("home"));
-    const QString screen = Scratch(QStringLiteral("screen"));
-    // The settings and the log of an ordinary user who starts the program for the first time.
-    const std::optional<QString> seen = testing::textAsUnprivileged([this, &home, &screen] {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/data")));
-        SetSendEmailOnError(0);
-        SetLastPath(screen);
-        window = std::make_unique<frmMain>();
-        window->setDocumentOpener([](const QString&) {});
-        if (!window->Form_Load())
-            return QStringLiteral("(the window did not load)");
-        window->show();
-        QCoreApplication::processEvents();
+    Touch({QStringLiteral("screen/day1/P1-1-1.xls"), QStringLiteral("screen/closed/deep/x.xls")});
+    const QByteArray closed = QFile::encodeName(Scratch(QStringLiteral("screen/closed")));
+    ASSERT_EQ(::chmod(closed.constData(), 0), 0);
+    SetLastPath(Scratch(QStringLiteral("screen")));
+    // The window reaches its settings and the scratch folder as the ordinary user.
+    for (const QString& open :
+         {qEnvironmentVariable("XDG_CONFIG_HOME"), Scratch(), Scratch(QStringLiteral("screen")),
+          Scratch(QStringLiteral("screen/day1")), QFileInfo(SettingsFilePath()).absolutePath(),
+          SettingsFilePath()})
+        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0) << open.toStdString();
+    {
+        const testing::FileModesBind bind;
+        if (!bind.binding()) {
+            ::chmod(closed.constData(), 0755);
+            GTEST_SKIP() << "file modes cannot be made to bind here";
+        }
+        Start();
         answerer.answer(QStringLiteral("OK"));
         Click("cmdProcess");
-        QStringList texts = Seen();
-        texts.append(window->findChild<QLabel*>(QStringLiteral("lblMessages"))->text());
-        texts.append(answerer.failures());
-        return texts.join(QStringLiteral(" | "));
-    });
-    setMode("screen/closed", 0755);
-    if (!seen)
-        GTEST_SKIP() << "no process here is bound by file modes";
-    EXPECT_EQ(seen->toStdString(), "Please specify a valid filename for the output file. \r\n"
-                                   "(File could be in use). | Ready");
+    }
+    ASSERT_EQ(::chmod(closed.constData(), 0755), 0);
+    EXPECT_EQ(Seen().join(QStringLiteral(" | ")).toStdString(),
+              "Please specify a valid filename for the output file. \r\n(File could be in use).");
+    EXPECT_EQ(Child<QLabel>("lblMessages")->text(), QStringLiteral("Ready"));
+    EXPECT_EQ(Child<QProgressBar>("prg")->value(), 0);
+    ExpectNoUnexpectedBoxes();
 }
 
 TEST_F(frmMainTest, OutputFileChecksStopTheRunBeforeTheEngine)

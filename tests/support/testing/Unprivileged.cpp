@@ -1,6 +1,7 @@
 #include "Unprivileged.h"
 
 #include <grp.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,42 @@ std::optional<QString> errorAsUnprivileged(const std::function<void()>& action)
         const int number = errorNumberOf(action, &caught);
         return QString::number(number) + QLatin1Char(' ') + caught.description();
     });
+}
+
+} // namespace pelgro::testing
+
+namespace pelgro::testing {
+
+namespace {
+
+// The raw calls change the calling thread only; the C library's would change them all.
+bool threadIds(uid_t user, gid_t group, uid_t savedUser)
+{
+    return ::syscall(SYS_setresgid, group, group, group) == 0 &&
+           ::syscall(SYS_setresuid, user, user, savedUser) == 0;
+}
+
+} // namespace
+
+FileModesBind::FileModesBind()
+{
+    if (::geteuid() != 0) {
+        binding_ = true;
+        return;
+    }
+    dropped_ = threadIds(kNobody, kNobody, 0);
+    if (!dropped_)
+        threadIds(0, 0, 0);
+    binding_ = dropped_;
+}
+
+FileModesBind::~FileModesBind()
+{
+    if (!dropped_)
+        return;
+    // Back to root first: only root may take back root's group.
+    if (::syscall(SYS_setresuid, 0, 0, 0) == 0)
+        ::syscall(SYS_setresgid, 0, 0, 0);
 }
 
 } // namespace pelgro::testing
