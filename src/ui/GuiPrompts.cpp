@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include "ui/DialogOwner.h"
+#include "ui/ModalRecall.h"
 #include "ui/frmMessageBox.h"
 
 namespace pelgro {
@@ -69,7 +71,7 @@ UserPrompts::Answer toAnswer(QMessageBox::StandardButton pressed,
 QString GuiPrompts::showMessageBox(const QString& prompt, const QStringList& buttons,
                                    const QString& title, int icon, int defaultButton, int sound)
 {
-    frmMessageBox box;
+    frmMessageBox box(DialogOwner::Current());
     return box.ShowMsgBox(prompt, buttons, title, icon, defaultButton, sound);
 }
 
@@ -77,11 +79,14 @@ UserPrompts::Answer GuiPrompts::standardMessageBox(const QString& text, Icon ico
                                                    const QString& title)
 {
     const QList<QMessageBox::StandardButton> offered = toQtButtons(buttons);
-    QMessageBox box(toQtIcon(icon), title, text);
+    QWidget* owner = DialogOwner::Current();
+    QMessageBox box(toQtIcon(icon), title, text, QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText); // a message may quote a file name holding "<b>"
     for (QMessageBox::StandardButton b : offered)
         box.addButton(b);
     box.setDefaultButton(offered.front());
+    DialogOwner::Attach(&box, owner);
+    const ModalRecall recall(&box, owner);
     box.exec();
     return toAnswer(box.standardButton(box.clickedButton()), offered);
 }

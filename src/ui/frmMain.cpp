@@ -16,6 +16,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include "DialogOwner.h"
 #include "FileChooser.h"
 #include "OptionGroup.h"
 #include "app/errors/clsAppLog.h"
@@ -92,6 +93,7 @@ frmMain::frmMain(QWidget* parent)
     basSettings::SetChooserFolderProvider(
         [this] { return FileChooser_ ? FileChooser_->Path() : QString(); });
     ResizeToDesign();
+    DialogOwner::SetMainWindow(this);
 }
 
 void frmMain::ResizeToDesign()

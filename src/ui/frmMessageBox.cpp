@@ -16,6 +16,7 @@
 #include "support/AppError.h"
 #include "support/Value.h"
 #include "ui/MessageBoxIcons.h"
+#include "ui/ModalRecall.h"
 #include "ui/MessageBoxLayout.h"
 #include "ui/MessageSounds.h"
 
@@ -156,9 +157,11 @@ QString frmMessageBox::ShowMsgBox(const QString& prompt, const QStringList& butt
     messageSounds().Play(toInt16(Value(sound)));
 
     CentreOnScreen();
-    setWindowModality(Qt::ApplicationModal);
+    // A box that belongs to a window blocks that window's family; without one, every window.
+    setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     miPressed = 0;
     mbPressed = false;
+    const ModalRecall recall(this, parentWidget());
     exec();
     return cmdMain[static_cast<std::size_t>(miPressed)]->text();
 }

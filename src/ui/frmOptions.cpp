@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include "ControlColours.h"
+#include "DialogOwner.h"
+#include "ModalRecall.h"
 #include "OptionGroup.h"
 #include "frmTrap.h"
 #include "app/services/basGeneral.h"
@@ -293,8 +295,8 @@ void frmOptions::ShowOptions(const QString& folder, const QStringList& files, QW
     }
     cmdSampleFile->setToolTip(moStructure->SampleFileUsed(true));
 
-    if (owner && owner != parentWidget())
-        setParent(owner, windowFlags());
+    DialogOwner::Attach(this, owner);
+    const ModalRecall recall(this, owner);
     exec();
 }
 

@@ -2,6 +2,8 @@
 # program installs for the engine, and the helpers for option buttons, frames and lists.
 target_sources(pelgro_ui PRIVATE
   ControlColours.cpp
+  DialogOwner.cpp
+  ModalRecall.cpp
   GuiPrompts.cpp
   MessageBoxIcons.cpp
   MessageBoxLayout.cpp

@@ -15,10 +15,12 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "MainWindowFixture.h"
 #include "app/errors/clsAppLog.h"
 #include "app/services/basFuncs.h"
+#include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
 #include "app/settings/basSettings.h"
 #include "testing/Unprivileged.h"
@@ -146,6 +148,68 @@ TEST_F(frmMainTest, FirstStartOverAFolderThatMayNotBeReadAsksForTheOutputFile)
               "Please specify a valid filename for the output file. \r\n(File could be in use).");
     EXPECT_EQ(Child<QLabel>("lblMessages")->text(), QStringLiteral("Ready"));
     EXPECT_EQ(Child<QProgressBar>("prg")->value(), 0);
+    ExpectNoUnexpectedBoxes();
+}
+
+// Some window managers minimise a box although it has no minimise button; a box that is not
+// tied to the main window then leaves the window greyed out with nothing to answer.
+TEST_F(frmMainTest, BoxesAndTheOptionsDialogBelongToTheMainWindowAndComeBackWithIt)
+{
+    Touch({QStringLiteral("run/a.xls")});
+    SetLastPath(Scratch(QStringLiteral("run")));
+    SetProcessMode(kFilesMode);
+    Start();
+    QStringList checked;
+    const auto expectOwned = [this, &checked](QDialog* box, QWidget* owner) {
+        checked.append(QString::fromLatin1(box->metaObject()->className()));
+        EXPECT_EQ(box->parentWidget(), owner);
+        EXPECT_EQ(box->windowType(), Qt::Dialog);
+        EXPECT_FALSE(box->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        ASSERT_NE(box->windowHandle(), nullptr);
+        EXPECT_EQ(box->windowHandle()->transientParent(), owner->windowHandle());
+        // Minimised anyway: activating the main window brings the box back.
+        box->showMinimized();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(box->windowState() & Qt::WindowMinimized);
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(window.get(), &activate);
+        EXPECT_FALSE(box->windowState() & Qt::WindowMinimized);
+        EXPECT_TRUE(box->isVisible());
+    };
+    const auto answerOwned = [&](QWidget* owner) {
+        answerer.handle([&, owner](QDialog* box) {
+            expectOwned(box, owner);
+            MessageBoxAnswerer::click(box, QStringLiteral("OK"));
+        });
+    };
+    // The standard box of a refused run, and the program's own box.
+    answerOwned(window.get());
+    Click("cmdProcess");
+    answerOwned(window.get());
+    basGeneral::ShowMessageBox(QStringLiteral("Process finished!"), {QStringLiteral("OK")},
+                               basGlobals::kAppTitle, 13, 0, 1);
+
+    // The options dialog, and a box asked over it, which belongs to the dialog.
+    window->Chooser()->SetPath(Scratch());
+    SetProcessMode(kFolderMode);
+    testing::ModalDriver driver("pelgro::frmOptions");
+    driver.onOpen([&](QDialog* dialog) {
+        expectOwned(dialog, window.get());
+        answerOwned(dialog);
+        basGeneral::ShowMessageBox(QStringLiteral("Over the options"), {QStringLiteral("OK")},
+                                   basGlobals::kAppTitle, 0, 0, 0);
+        dialog->reject();
+    });
+    testing::writeWorkbooks({{Scratch(QStringLiteral("day1/P1-1-1.xls")),
+                              {PlateSheet(1, {QStringLiteral("A01")}, 1)}}});
+    StorePlateStructure();
+    Trigger("mnuOptions");
+    EXPECT_EQ(driver.served(), 1);
+    EXPECT_EQ(checked,
+              (QStringList{QStringLiteral("QMessageBox"), QStringLiteral("pelgro::frmMessageBox"),
+                           QStringLiteral("pelgro::frmOptions"),
+                           QStringLiteral("pelgro::frmMessageBox")}));
     ExpectNoUnexpectedBoxes();
 }
 
