@@ -96,6 +96,10 @@ public:
     // The mounted network locations the network button browses, first the one it opens in.
     static QStringList NetworkLocations();
 
+    // The bar's width in twips: the designed 30, or the style's splitter grip where that is
+    // wider, so that the bar can be taken hold of.
+    int BarWidth() const;
+
 signals:
     // The user double-clicked the file list.
     void DblClick();

@@ -37,7 +37,7 @@ QString WildcardExpression(const QString& pattern)
 } // namespace
 
 FileChooserFileList::FileChooserFileList(QWidget* parent)
-    : QListWidget(parent)
+    : FocusFramedList(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListWidget>
+#include "FocusFramedList.h"
 #include <QRegularExpression>
 #include <QString>
 #include <QVector>
@@ -9,7 +9,7 @@ namespace pelgro {
 
 // The chooser's file list: the files of one folder whose names match the pattern, sorted by
 // name ignoring case, with extended multiple selection (click, Shift+click, Ctrl+click).
-class FileChooserFileList : public QListWidget {
+class FileChooserFileList : public FocusFramedList {
     Q_OBJECT
 public:
     explicit FileChooserFileList(QWidget* parent = nullptr);

@@ -63,7 +63,7 @@ QString EntryName(const QString& path)
 } // namespace
 
 FileChooserFolderList::FileChooserFolderList(QWidget* parent)
-    : QListWidget(parent)
+    : FocusFramedList(parent)
 {
     setItemDelegate(new IndentDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListWidget>
+#include "FocusFramedList.h"
 #include <QString>
 
 namespace pelgro {
@@ -9,7 +9,7 @@ namespace pelgro {
 // current folder, then its sub-folders sorted by name ignoring case, each indented one
 // level below its parent. Opening an entry (double-click, Enter) makes it the current
 // folder; a single click only selects it.
-class FileChooserFolderList : public QListWidget {
+class FileChooserFolderList : public FocusFramedList {
     Q_OBJECT
 public:
     static constexpr int kPathRole = Qt::UserRole;

@@ -3,10 +3,12 @@
 // that the bar's right edge and the file list's left edge stay on the same pixel.
 #include "FileChooser.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <QGroupBox>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QToolButton>
 
 #include "FileChooserDriveList.h"
@@ -22,7 +24,7 @@ namespace {
 constexpr int kDriveLeft = 135;
 constexpr int kNetWidth = 270;
 constexpr int kNetHeight = 285;
-constexpr int kBarWidth = 30;
+constexpr int kDesignedBarWidth = 30;
 constexpr int kTop = 205;
 constexpr int kFolderTop = 770;
 constexpr int kFolderLeft = 134;
@@ -50,6 +52,12 @@ void FileChooser::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Layout();
+}
+
+int FileChooser::BarWidth() const
+{
+    const int grip = style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, this);
+    return std::max(kDesignedBarWidth, grip * kTwipsPerPixel);
 }
 
 int FileChooser::InnerWidth() const
@@ -98,7 +106,7 @@ void FileChooser::Layout()
 
     const int a = H - 905;
     const int b = H - 340;
-    const int c = kDriveLeft + D + kBarWidth - 1;
+    const int c = kDriveLeft + D + BarWidth() - 1;
     const int d = W - c - 135;
 
     Place(dirMain, {kFolderLeft, kFolderTop, D, a});
@@ -117,7 +125,7 @@ void FileChooser::Layout()
     TwipRect net = GeometryOf(cmdNetWork);
     Place(cmdNetWork, {net.left, kTop, kNetWidth, kNetHeight});
 
-    Place(Splitter, {kDriveLeft + D - 1, kTop, kBarWidth, b});
+    Place(Splitter, {kDriveLeft + D - 1, kTop, BarWidth(), b});
 
     drive = GeometryOf(drvMain);
     drive.width = D - (kNetWidth + 60);
@@ -133,7 +141,7 @@ void FileChooser::MoveBar(int x)
     TwipRect bar = GeometryOf(Splitter);
     bar.left += x;
     bar.top = kTop;
-    bar.width = kBarWidth;
+    bar.width = BarWidth();
     // A control too short for the bar leaves it without height rather than refusing it.
     bar.height = std::max(0, InnerHeight() - 340 - kDragShortening);
     Place(Splitter, bar);
@@ -171,8 +179,8 @@ void FileChooser::Splitter_MouseUp(int x)
         bar.left = kBarMinLeft;
     // Applied after the left limit and winning over it: the file list keeps its minimum.
     const int fileRight = GeometryOf(filMain).right();
-    if (fileRight - (bar.left + kBarWidth) < kFileListMinWidth)
-        bar.left = fileRight - kFileListMinWidth - kBarWidth;
+    if (fileRight - (bar.left + BarWidth()) < kFileListMinWidth)
+        bar.left = fileRight - kFileListMinWidth - BarWidth();
     Place(Splitter, bar);
     if (!Dragging())
         return;

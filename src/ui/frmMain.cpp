@@ -19,6 +19,7 @@
 #include "DialogOwner.h"
 #include "FileChooser.h"
 #include "OptionGroup.h"
+#include "StatusLabel.h"
 #include "app/errors/clsAppLog.h"
 #include "app/services/basFuncs.h"
 #include "app/services/basGeneral.h"
@@ -171,8 +172,7 @@ void frmMain::BuildControls()
     Place(cmdProcess, 1980, 5415, 1695, 495);
     Shape = Place(Named<QFrame>(client, "Shape"), 60, 6240, 5520, 495);
     Shape->setFrameShape(QFrame::Box);
-    lblMessages = Place(Named<QLabel>(client, "lblMessages"), 135, 6285, 5400, 255);
-    lblMessages->setTextFormat(Qt::PlainText);
+    lblMessages = Place(Named<StatusLabel>(client, "lblMessages"), 135, 6285, 5400, 255);
     prg = Place(Named<QProgressBar>(client, "prg"), 105, 6510, 5445, 195);
     prg->setRange(0, 100);
     prg->setTextVisible(false);
@@ -225,7 +225,7 @@ bool frmMain::Form_Load()
             txtPattern->setText(QStringLiteral("*.xls"));
         });
         step([this] {
-            lblMessages->setText(QStringLiteral("Ready"));
+            lblMessages->setFullText(QStringLiteral("Ready"));
             prg->setValue(0);
         });
         step([this] {

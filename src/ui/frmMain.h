@@ -23,6 +23,7 @@ class QTimer;
 namespace pelgro {
 
 class FileChooser;
+class StatusLabel;
 class clsPELGRO;
 class frmOptions;
 
@@ -115,7 +116,7 @@ private:
     QRadioButton* optFiles = nullptr;
     QPushButton* cmdProcess = nullptr;
     QFrame* Shape = nullptr;
-    QLabel* lblMessages = nullptr;
+    StatusLabel* lblMessages = nullptr;
     QProgressBar* prg = nullptr;
     QTimer* Timer1;
 

@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include "FileChooser.h"
+#include "StatusLabel.h"
 #include "app/FolderListing.h"
 #include "app/UserPrompts.h"
 #include "app/services/basFuncs.h"
@@ -104,7 +105,7 @@ void frmMain::MainRun()
         ValidateSelection();
         basSettings::SetLastPath(FileChooser_->Path());
         EnterRunState();
-        lblMessages->setText(QStringLiteral("Initializing..."));
+        lblMessages->setFullText(QStringLiteral("Initializing..."));
 
         // Folder mode counts every file below the folder, not those lying in it, which the
         // run never reads; the two extra steps are the start and the saving.
@@ -146,14 +147,14 @@ void frmMain::MainRun()
         basGeneral::ShowMessageBox(QStringLiteral("Process finished!"), {QStringLiteral("OK")},
                                    basGlobals::kAppTitle, 13, 0, 1);
         LeaveRunState();
-        lblMessages->setText(QStringLiteral("Ready"));
+        lblMessages->setFullText(QStringLiteral("Ready"));
         if (basSettings::GetLaunchOutputFile() == 1)
             documentOpener_(output);
     } catch (...) {
         // A validation or a run that has told the user (17) is not reported again.
         RunTrapped(QStringLiteral("Form1.MainRun"), [] { throw; });
         LeaveRunState();
-        lblMessages->setText(QStringLiteral("Ready"));
+        lblMessages->setFullText(QStringLiteral("Ready"));
         prg->setValue(0);
         moPELGRO.reset();
     }
@@ -244,7 +245,7 @@ void frmMain::SetHourglass(bool on)
 void frmMain::ErrorMessage(QString& text)
 {
     RunTrapped(QStringLiteral("frmMain.moPELGRO_ErrorMessage"), [this, &text] {
-        lblMessages->setText(text);
+        lblMessages->setFullText(text);
         repaint();
     });
 }
@@ -252,7 +253,7 @@ void frmMain::ErrorMessage(QString& text)
 void frmMain::Message(QString& text)
 {
     RunTrapped(QStringLiteral("frmMain.moPELGRO_Message"), [this, &text] {
-        lblMessages->setText(text);
+        lblMessages->setFullText(text);
         repaint();
     });
 }

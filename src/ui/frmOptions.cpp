@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -228,8 +229,15 @@ void frmOptions::BuildStructureTab(QWidget* page)
     fraOptions1 = Indexed<QGroupBox>(page, "fraOptions", 1);
     auto* sampleFrame = new QHBoxLayout(fraOptions1);
     sampleFrame->setContentsMargins(8, 2, 8, 2);
-    sampleFrame->addWidget(
-        Caption(fraOptions1, "lblSampleFile", QStringLiteral("Launch Sample File -->")));
+    QLabel* sampleCaption =
+        Caption(fraOptions1, "lblSampleFile", QStringLiteral("Launch Sample File -->"));
+    sampleFrame->addWidget(sampleCaption);
+    // The framed caption looks like a button, so it acts as the picture button beside it.
+    for (QWidget* part :
+         {static_cast<QWidget*>(fraOptions1), static_cast<QWidget*>(sampleCaption)}) {
+        part->setCursor(Qt::PointingHandCursor);
+        part->installEventFilter(this);
+    }
     auto* sample = new QHBoxLayout;
     sample->addStretch();
     sample->addWidget(fraOptions1);
@@ -298,6 +306,19 @@ void frmOptions::ShowOptions(const QString& folder, const QStringList& files, QW
     DialogOwner::Attach(this, owner);
     const ModalRecall recall(this, owner);
     exec();
+}
+
+bool frmOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        (watched == fraOptions1 || watched->parent() == fraOptions1) &&
+        static_cast<QWidget*>(watched)->rect().contains(
+            static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        cmdSampleFile->click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmOptions::done(int result)

@@ -60,6 +60,8 @@ public:
 
 protected:
     void done(int result) override;
+    // A click on the sample file's caption or its frame.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildGeneralTab(QWidget* page);

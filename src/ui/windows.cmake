@@ -7,7 +7,9 @@ target_sources(pelgro_ui PRIVATE
   FileChooserLayout.cpp
   FileChooserNetwork.cpp
   FileChooserSplitter.cpp
+  FocusFramedList.cpp
   OptionGroup.cpp
+  StatusLabel.cpp
   frmMain.cpp
   frmMainEvents.cpp
   frmMainRun.cpp

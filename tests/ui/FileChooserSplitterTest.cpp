@@ -1,8 +1,11 @@
 #include "ui/FileChooser.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPalette>
+#include <QStyle>
 #include <QWidget>
 
 #include "WindowsTestSupport.h"
@@ -68,8 +71,13 @@ TEST_F(FileChooserSplitterTest, DesignedSizeGivesTheDesignedArrangement)
     EXPECT_EQ(Geo(folders).left, 134);
     EXPECT_EQ(Geo(folders).right(), 2294);
     EXPECT_EQ(Geo(bar).left, 2294);
-    EXPECT_EQ(Geo(bar).right(), 2324);
-    EXPECT_EQ(Geo(files).left, 2324);
+    // The designed 30, or the style's grip where that is wider.
+    const int grip =
+        chooser->style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, chooser.get());
+    EXPECT_EQ(chooser->BarWidth(), std::max(30, grip * 15));
+    EXPECT_GE(bar->width(), grip);
+    EXPECT_EQ(Geo(bar).right(), 2294 + chooser->BarWidth());
+    EXPECT_EQ(Geo(files).left, 2294 + chooser->BarWidth());
     EXPECT_EQ(Geo(files).right(), 5731);
     EXPECT_EQ(Geo(files).top, 205);
     EXPECT_EQ(Geo(files).bottom(), 3810);
@@ -95,9 +103,11 @@ TEST_F(FileChooserSplitterTest, DragLimitsKeepBothListsUsable)
     // Far left stops the bar at 1320; far right leaves the file list 800 wide; in a control
     // narrower than the bar's left limit the folder width is clamped 60 short of the right
     // edge (the file list, with no room left, keeps its place).
+    const int barWidth = FileChooser().BarWidth();
     const Case cases[] = {
         {"far left", 5865, -40, 1320, 1186, true},
-        {"far right", 5865, 2000, 5865 - 134 - 800 - 30, 5865 - 134 - 800 - 30 - 134, true},
+        {"far right", 5865, 2000, 5865 - 134 - 800 - barWidth, 5865 - 134 - 800 - barWidth - 134,
+         true},
         {"narrow", 900, -40, 135 + (900 - 60) - 1, 900 - 60, false},
     };
     for (const Case& c : cases) {

@@ -438,5 +438,34 @@ TEST_F(frmMainTest, FolderLabelShowsTheChoosersFolderShortened)
     EXPECT_EQ(Child<QLabel>("lblMessages")->textFormat(), Qt::PlainText);
 }
 
+// A long status text loses its middle, not its end: the replication number and the counts
+// stay in sight, and the tooltip holds the whole text.
+TEST_F(frmMainTest, StatusLineShortensALongTextInTheMiddle)
+{
+    Start();
+    auto* status = Child<QLabel>("lblMessages");
+    QString text = QStringLiteral("Folder 1 of 1, Filename P1-1-1.xls (1 of 2), Sheet 1 of 1");
+    window->Message(text);
+    EXPECT_EQ(status->text(), text);
+    EXPECT_TRUE(status->toolTip().isEmpty());
+
+    text = QStringLiteral("Folder 3 of 12, Filename /.../") + QString(40, u'x') +
+           QStringLiteral("/plate-reader-export-") + QString(60, u'y') +
+           QStringLiteral("-7-3.xls (4 of 30), Sheet 1 of 1");
+    window->Message(text);
+    const QString shown = status->text();
+    EXPECT_NE(shown, text);
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Folder 3 of 12"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("-3.xls (4 of 30), Sheet 1 of 1")))
+        << shown.toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width());
+    EXPECT_EQ(status->toolTip(), text);
+
+    window->Message(text = QStringLiteral("Ready"));
+    EXPECT_EQ(status->text(), text);
+    EXPECT_TRUE(status->toolTip().isEmpty());
+}
+
 } // namespace
 } // namespace pelgro

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -471,8 +472,12 @@ TEST_F(frmOptionsTest, MailCheckBoxEnablesTheAddressAndTheSampleButtonOpensTheSa
         EXPECT_TRUE(address->isEnabled());
         ShowStructureTab(dialog);
         Click(dialog, "cmdSampleFile");
+        // The framed caption beside the button acts as the button.
+        auto* caption = Child<QLabel>(dialog, "lblSampleFile");
+        QTest::mouseClick(caption, Qt::LeftButton, Qt::NoModifier, caption->rect().center());
     });
-    EXPECT_EQ(opened, QStringList{Scratch(QStringLiteral("screen/day1/P1-1-1.xls"))});
+    const QString sample = Scratch(QStringLiteral("screen/day1/P1-1-1.xls"));
+    EXPECT_EQ(opened, (QStringList{sample, sample}));
 }
 
 TEST_F(frmOptionsTest, AFolderWithoutSampleIsNotShown)
