@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QShortcutEvent>
 #include <QTimer>
 
 #include "DialogOwner.h"
@@ -89,6 +90,10 @@ frmMain::frmMain(QWidget* parent)
     Timer1->setInterval(300);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
     Timer1->start();
+
+    progressPaint_ = new QTimer(this);
+    progressPaint_->setSingleShot(true);
+    connect(progressPaint_, &QTimer::timeout, this, &frmMain::PaintRunProgress);
 
     // "Output File by Folder" puts the output into the folder the chooser shows.
     basSettings::SetChooserFolderProvider(
@@ -177,6 +182,9 @@ void frmMain::BuildControls()
     prg->setRange(0, 100);
     prg->setTextVisible(false);
 
+    // Alt+R clicks at once rather than after the button's 100 ms pressed look: a run of a
+    // small screen takes less than that.
+    cmdProcess->installEventFilter(this);
     connect(cmdProcess, &QPushButton::clicked, this,
             [this] { cmdProcess_Click(QStringLiteral("frmMain.cmdProcess_Click")); });
     connect(optFiles, &QRadioButton::toggled, this, [this](bool on) {
@@ -257,6 +265,18 @@ void frmMain::resizeEvent(QResizeEvent* event)
             size() != recordedSize_)
             resize(recordedSize_);
     });
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmdProcess && event->type() == QEvent::Shortcut &&
+        !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        cmdProcess->setFocus(Qt::ShortcutFocusReason);
+        // Out of the shortcut's dispatch, as the button's own delayed click is.
+        QTimer::singleShot(0, cmdProcess, &QPushButton::click);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QMainWindow>
+#include <QElapsedTimer>
 #include <QSize>
 #include <QString>
 
@@ -69,6 +70,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The Run button's Alt+R.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -83,6 +86,13 @@ private:
     void EnterRunState();
     void LeaveRunState();
     void SetHourglass(bool on);
+    // The status label and the bar during a run: each event sets them at once, but they are
+    // painted at most once a display frame (a run of small workbooks raises events far more
+    // often), and the last state of a burst a frame later at the latest.
+    void HoldRunProgress();
+    void RunProgressChanged();
+    void PaintRunProgress();
+    void ReleaseRunProgress();
 
     // Controls and menus (frmMainEvents.cpp).
     void optFiles_Click();
@@ -119,6 +129,8 @@ private:
     StatusLabel* lblMessages = nullptr;
     QProgressBar* prg = nullptr;
     QTimer* Timer1;
+    QTimer* progressPaint_;
+    QElapsedTimer progressPainted_;
 
     QSize recordedSize_;
     std::unique_ptr<clsPELGRO> moPELGRO;

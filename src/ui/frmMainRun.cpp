@@ -2,6 +2,7 @@
 // events and the end of the run.
 #include "frmMain.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -13,7 +14,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QTimer>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 
 #include "FileChooser.h"
@@ -136,6 +139,7 @@ void frmMain::MainRun()
 
         moPELGRO->ProcessFolders(FileChooser_->Path(), FileChooser_->SelFullPaths());
 
+        ReleaseRunProgress();
         repaint();
         moPELGRO.reset();
         SetHourglass(false);
@@ -152,6 +156,7 @@ void frmMain::MainRun()
             documentOpener_(output);
     } catch (...) {
         // A validation or a run that has told the user (17) is not reported again.
+        ReleaseRunProgress();
         RunTrapped(QStringLiteral("Form1.MainRun"), [] { throw; });
         LeaveRunState();
         lblMessages->setFullText(QStringLiteral("Ready"));
@@ -242,27 +247,79 @@ void frmMain::SetHourglass(bool on)
         QApplication::restoreOverrideCursor();
 }
 
+namespace {
+
+// One frame of the display the window is on; 60 Hz where the display does not say.
+int FrameMilliseconds(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    const qreal rate = screen ? screen->refreshRate() : 0;
+    return rate >= 1 ? std::clamp(qRound(1000 / rate), 4, 50) : 16;
+}
+
+} // namespace
+
+void frmMain::HoldRunProgress()
+{
+    // Changes made while updates are off are painted by PaintRunProgress, not by the
+    // engine's next event-loop turn.
+    for (QWidget* shown : {static_cast<QWidget*>(lblMessages), static_cast<QWidget*>(prg)}) {
+        if (shown->updatesEnabled())
+            shown->setUpdatesEnabled(false);
+    }
+}
+
+void frmMain::RunProgressChanged()
+{
+    const int frame = FrameMilliseconds(this);
+    if (!progressPainted_.isValid() || progressPainted_.elapsed() >= frame)
+        PaintRunProgress();
+    else if (!progressPaint_->isActive())
+        progressPaint_->start(frame - static_cast<int>(progressPainted_.elapsed()));
+}
+
+void frmMain::PaintRunProgress()
+{
+    progressPaint_->stop();
+    for (QWidget* shown : {static_cast<QWidget*>(lblMessages), static_cast<QWidget*>(prg)}) {
+        shown->setUpdatesEnabled(true);
+        shown->repaint();
+    }
+    progressPainted_.restart();
+}
+
+void frmMain::ReleaseRunProgress()
+{
+    progressPaint_->stop();
+    progressPainted_.invalidate();
+    for (QWidget* shown : {static_cast<QWidget*>(lblMessages), static_cast<QWidget*>(prg)})
+        shown->setUpdatesEnabled(true);
+}
+
 void frmMain::ErrorMessage(QString& text)
 {
     RunTrapped(QStringLiteral("frmMain.moPELGRO_ErrorMessage"), [this, &text] {
+        HoldRunProgress();
         lblMessages->setFullText(text);
-        repaint();
+        RunProgressChanged();
     });
 }
 
 void frmMain::Message(QString& text)
 {
     RunTrapped(QStringLiteral("frmMain.moPELGRO_Message"), [this, &text] {
+        HoldRunProgress();
         lblMessages->setFullText(text);
-        repaint();
+        RunProgressChanged();
     });
 }
 
 void frmMain::ProcessedFile()
 {
     RunTrapped(QStringLiteral("frmMain.moPELGRO_ProcessedFile"), [this] {
+        HoldRunProgress();
         prg->setValue(prg->value() + 1);
-        repaint();
+        RunProgressChanged();
     });
 }
 

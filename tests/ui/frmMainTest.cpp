@@ -103,6 +103,20 @@ TEST_F(frmMainTest, FilesModeWithNothingSelectedAsksForAFile)
     ExpectNoUnexpectedBoxes();
 }
 
+TEST_F(frmMainTest, AltRRunsAsTheButtonDoes)
+{
+    Touch({QStringLiteral("run/a.xls")});
+    SetLastPath(Scratch(QStringLiteral("run")));
+    SetProcessMode(kFilesMode);
+    Start();
+    window->activateWindow();
+    answerer.answer(QStringLiteral("OK"));
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Seen().isEmpty(); }, 5000));
+    EXPECT_EQ(Seen(), QStringList{QStringLiteral("Please select at least one file to process.")});
+    ExpectNoUnexpectedBoxes();
+}
+
 TEST_F(frmMainTest, FolderWithoutSubFoldersIsRefusedForRunAndOptions)
 {
     Touch({QStringLiteral("flat/a.xls")});
