@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that only the benchmarks need (bench/run.sh): the peer
-# scripts' Python libraries, GNU time (scripts/soak.sh), Google Benchmark.
+# scripts' Python libraries, GNU time (scripts/soak.sh), Google Benchmark, xdotool
+# (bench/window.sh).
 # Idempotent: packages already installed are skipped, so a second run does nothing.
 set -euo pipefail
 
@@ -14,6 +15,7 @@ packages=(
   python3-xlsxwriter
   time
   libbenchmark-dev
+  xdotool
 )
 
 exec "$(dirname "$0")/apt-install-missing.sh" "${packages[@]}"
