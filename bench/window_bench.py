@@ -155,13 +155,14 @@ def wait_for(name, timeout, visible=True):
     return None
 
 
-def window_run(gui, env, timeout):
-    process = subprocess.Popen([gui], env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+def window_run(gui, env, timeout, log):
+    with open(log, "a") as err:
+        process = subprocess.Popen([gui], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=err)
     try:
         main = wait_for("^PELGRO [0-9]", 60)
         if not main:
-            raise RuntimeError("the main window did not appear")
+            raise RuntimeError("the main window did not appear (see %s)" % log)
         time.sleep(0.5)  # let the window settle (first layout, the chooser's listing)
         xdotool("windowfocus", "--sync", main)
         watcher = MapWatcher()
@@ -209,6 +210,7 @@ def main():
     cli = os.path.join(args.build, "bin", "pelgro-cli")
     corpus = os.path.abspath(args.corpus)
     root = tempfile.mkdtemp(prefix="pelgro-window-bench-")
+    log = os.path.join(os.path.abspath(args.build), "window-bench.log")
     try:
         output = os.path.join(root, "window.xlsx")
         env = window_settings(root, corpus, output)
@@ -216,12 +218,12 @@ def main():
         window_times, cli_times = [], []
         # One untimed round of each first: the page cache and the first start's costs.
         cli_run(cli, corpus, cli_output, args.jobs, env)
-        window_run(gui, env, args.timeout)
+        window_run(gui, env, args.timeout, log)
         for _ in range(args.runs):
             cli_times.append(cli_run(cli, corpus, cli_output, args.jobs, env))
             if os.path.exists(output):
                 os.remove(output)
-            window_times.append(window_run(gui, env, args.timeout))
+            window_times.append(window_run(gui, env, args.timeout, log))
             if not os.path.exists(output):
                 raise RuntimeError("the window's run wrote no output")
         w = statistics.median(window_times)
