@@ -228,7 +228,8 @@ def main():
                 raise RuntimeError("the window's run wrote no output")
         w = statistics.median(window_times)
         c = statistics.median(cli_times)
-        workbooks = sum(len(files) for _, _, files in os.walk(corpus))
+        workbooks = sum(1 for _, _, files in os.walk(corpus) for name in files
+                        if name.lower().endswith((".xls", ".xlsx")))
         print("corpus: %s (%d workbooks), %d processors, %d rounds"
               % (corpus, workbooks, os.cpu_count(), args.runs))
         print("window (Alt+R to \"Process finished!\"): %.3f s  (%s)"
