@@ -1,5 +1,7 @@
 #include "FocusFramedList.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QPainter>
 #include <QPen>
@@ -20,13 +22,17 @@ bool FocusFramedList::event(QEvent* event)
         update();
         break;
     case QEvent::Paint:
-        // Drawn over the box's own frame, after it; the entries lie inside it.
+        // Drawn over the box's own frame, after it; the entries (the viewport, painted
+        // after this) lie inside the frame.
         if (ShowsFocusFrame()) {
             QPainter painter(this);
-            QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
-            pen.setWidth(2);
+            const int width = std::max(1, frameWidth());
+            QPen pen(palette().color(QPalette::Active, QPalette::Highlight), width);
+            pen.setJoinStyle(Qt::MiterJoin);
             painter.setPen(pen);
-            painter.drawRect(rect().adjusted(1, 1, -1, -1));
+            painter.setBrush(Qt::NoBrush);
+            const qreal half = width / 2.0;
+            painter.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
         }
         break;
     default:

@@ -79,6 +79,25 @@ TEST_F(FileChooserTest, SelectionGivesNamesAndFullPathsInListOrder)
     EXPECT_EQ(chooser->Count(), 3);
 }
 
+// Tabbing into a list must show where the focus went, even in an empty list.
+TEST_F(FileChooserTest, ListsDrawAFocusFrameWhileTheyHaveTheFocus)
+{
+    chooser->SetPath(Scratch());
+    chooser->activateWindow();
+    for (QListWidget* list : {folders, files}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+        const QPoint edge(0, list->height() / 2);
+        list->clearFocus();
+        QCoreApplication::processEvents();
+        EXPECT_NE(list->grab().toImage().pixelColor(edge), highlight);
+        list->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(list->hasFocus());
+        EXPECT_EQ(list->grab().toImage().pixelColor(edge), highlight);
+    }
+}
+
 TEST_F(FileChooserTest, NothingSelectedGivesEmptyLists)
 {
     Touch({QStringLiteral("run/a.xls")});
