@@ -147,7 +147,7 @@ void frmMain::MainRun()
         // The name given may lack the extension the run added: the status line says what
         // was written while the run's end is shown.
         const QString output = configuredOutputWorkbookPath();
-        lblMessages->setText(QStringLiteral("Output written to ") + output);
+        lblMessages->setFullText(QStringLiteral("Output written to ") + output);
         basGeneral::ShowMessageBox(QStringLiteral("Process finished!"), {QStringLiteral("OK")},
                                    basGlobals::kAppTitle, 13, 0, 1);
         LeaveRunState();

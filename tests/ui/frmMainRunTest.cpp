@@ -21,6 +21,7 @@
 #include "app/settings/basSettings.h"
 #include "testing/TestWorkbooks.h"
 #include "ui/FileChooser.h"
+#include "ui/StatusLabel.h"
 
 namespace pelgro {
 namespace {
@@ -148,7 +149,8 @@ TEST_F(frmMainRunTest, AnOutputWithoutAnExtensionIsWrittenAsXls)
     Start();
     QString status;
     answerer.handle([&](QDialog* box) {
-        status = Child<QLabel>("lblMessages")->text();
+        // The whole text: a long path is shown shortened in the middle.
+        status = Child<StatusLabel>("lblMessages")->fullText();
         MessageBoxAnswerer::click(box, QStringLiteral("OK"));
     });
     Click("cmdProcess");
