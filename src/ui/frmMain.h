@@ -89,6 +89,9 @@ private:
     // The status label and the bar during a run: each event sets them at once, but they are
     // painted at most once a display frame (a run of small workbooks raises events far more
     // often), and the last state of a burst a frame later at the latest.
+    // Brings the window's painting up to date at once (the run's steps before and after
+    // the engine, which block the event loop).
+    void PaintChanges();
     void HoldRunProgress();
     void RunProgressChanged();
     void PaintRunProgress();

@@ -132,15 +132,15 @@ void frmMain::MainRun()
         prg->setMaximum(maximum);
         prg->setMaximum(prg->maximum() + 2);
         prg->setValue(1);
-        repaint();
+        PaintChanges();
 
         ValidateOutputFile();
-        repaint();
+        PaintChanges();
 
         moPELGRO->ProcessFolders(FileChooser_->Path(), FileChooser_->SelFullPaths());
 
         ReleaseRunProgress();
-        repaint();
+        PaintChanges();
         moPELGRO.reset();
         SetHourglass(false);
         prg->setValue(prg->maximum());
@@ -258,6 +258,13 @@ int FrameMilliseconds(const QWidget* window)
 }
 
 } // namespace
+
+void frmMain::PaintChanges()
+{
+    // What has changed since the last paint is painted now, not the whole window again: a
+    // full repaint costs several milliseconds, as long as a run of a few dozen workbooks.
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+}
 
 void frmMain::HoldRunProgress()
 {
