@@ -21,6 +21,7 @@
 #include "Workbook.h"
 #include "WorkbookFormatError.h"
 #include "WorkbookMemoryBudget.h"
+#include "xls/BiffWorkbookReader.h"
 #include "xls/XlsReader.h"
 #include "xls/XlsWriter.h"
 #include "xlsx/XlsxReader.h"
@@ -125,7 +126,7 @@ WorkbookFormat sniffWorkbookFormat(const QByteArray& head)
     static const char kOle2[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     if (head.isEmpty())
         return WorkbookFormat::Empty;
-    if (head.startsWith(QByteArray(kOle2, 8)))
+    if (head.startsWith(QByteArray(kOle2, 8)) || biff::looksLikeBiffStream(head))
         return WorkbookFormat::Xls;
     if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
         return WorkbookFormat::Xlsx;
@@ -168,7 +169,7 @@ std::unique_ptr<Workbook> readWorkbookBytes(const QByteArray& bytes, const QStri
         case WorkbookFormat::Unknown:
             failRead(path, QStringLiteral("the file is not an Excel workbook (.xls or .xlsx)."));
         case WorkbookFormat::Xls:
-            workbook = readXls(bytes);
+            workbook = readXls(bytes, fs.GetFileTitle(path, true));
             break;
         case WorkbookFormat::Xlsx:
             workbook = readXlsx(bytes);

@@ -14,7 +14,8 @@ class Workbook;
 enum class WorkbookFormat {
     Unknown,
     Empty,
-    Xls,  // an OLE2 compound file (BIFF workbook, or an encrypted .xlsx package)
+    Xls,  // an OLE2 compound file (BIFF workbook, or an encrypted .xlsx package), or a bare
+          // BIFF record stream (an Excel 2.x-4.0 file)
     Xlsx, // a ZIP package
 };
 

@@ -1,6 +1,12 @@
 #include "BiffCodePage.h"
 
 #include <array>
+#include <cerrno>
+#include <string>
+
+#include <iconv.h>
+
+#include "XlsErrors.h"
 
 namespace pelgro::biff {
 
@@ -13,77 +19,56 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// The names Qt (through ICU) knows the Windows and DOS code pages by.
-const char* codecName(int codePage)
+// The names iconv knows the code pages by that CODEPAGE records give; the rest of the
+// Windows and DOS pages are "CP" and their number.
+const char* converterName(int codePage)
 {
     switch (codePage) {
-    case 437:
-        return "IBM437";
-    case 737:
-        return "IBM737";
-    case 775:
-        return "IBM775";
-    case 850:
-        return "IBM850";
-    case 852:
-        return "IBM852";
-    case 855:
-        return "IBM855";
-    case 857:
-        return "IBM857";
-    case 860:
-        return "IBM860";
-    case 861:
-        return "IBM861";
-    case 862:
-        return "IBM862";
-    case 863:
-        return "IBM863";
-    case 864:
-        return "IBM864";
-    case 865:
-        return "IBM865";
-    case 866:
-        return "IBM866";
-    case 869:
-        return "IBM869";
-    case 874:
-        return "windows-874";
-    case 932:
-        return "Shift_JIS";
-    case 936:
-        return "GBK";
-    case 949:
-        return "windows-949";
-    case 950:
-        return "Big5";
-    case 1250:
-        return "windows-1250";
-    case 1251:
-        return "windows-1251";
-    case 1253:
-        return "windows-1253";
-    case 1254:
-        return "windows-1254";
-    case 1255:
-        return "windows-1255";
-    case 1256:
-        return "windows-1256";
-    case 1257:
-        return "windows-1257";
-    case 1258:
-        return "windows-1258";
-    case 1361:
-        return "Johab";
-    case 10000:
-    case 32768:
-        return "macintosh";
+    case 10000: // Macintosh Roman
+    case 32768: // the same, as Excel 2.x-4.0 for the Macintosh write it
+        return "MACINTOSH";
+    case 10007:
+        return "MAC-CYRILLIC";
+    case 10017:
+        return "MACUKRAINIAN";
+    case 10029:
+        return "MAC-CENTRALEUROPE";
+    case 10079:
+        return "MAC-IS";
+    case 20866:
+        return "KOI8-R";
+    case 21866:
+        return "KOI8-U";
+    case 65001:
+        return "UTF-8";
     default:
         return nullptr;
     }
 }
 
+QByteArray converterNameOf(int codePage)
+{
+    if (const char* name = converterName(codePage))
+        return name;
+    if (codePage >= 28592 && codePage <= 28606) // ISO 8859-2 ... -16
+        return "ISO-8859-" + QByteArray::number(codePage - 28590);
+    // The DOS and Windows pages; 1200 and the others of 16 bits are handled by the caller.
+    if ((codePage >= 437 && codePage <= 1258) || codePage == 1361)
+        return "CP" + QByteArray::number(codePage);
+    return QByteArray();
+}
+
 } // namespace
+
+struct BiffCodePage::Converter {
+    iconv_t cd;
+};
+
+void BiffCodePage::ConverterClose::operator()(Converter* c) const
+{
+    iconv_close(c->cd);
+    delete c;
+}
 
 BiffCodePage::BiffCodePage(int codePage)
     : codePage_(codePage)
@@ -101,17 +86,16 @@ BiffCodePage::BiffCodePage(int codePage)
     default:
         break;
     }
-    if (const char* name = codecName(codePage)) {
-        // Stateless, so that a multi-byte character cut off at the end of one string
-        // cannot spill into the next.
-        decoder_.emplace(name, QStringConverter::Flag::Stateless);
-        if (decoder_->isValid()) {
-            kind_ = Kind::Decoder;
+    const QByteArray name = converterNameOf(codePage);
+    if (!name.isEmpty()) {
+        const iconv_t cd = iconv_open("UTF-16LE", name.constData());
+        if (cd != reinterpret_cast<iconv_t>(-1)) {
+            converter_.reset(new Converter{cd});
+            kind_ = Kind::Converter;
             return;
         }
-        decoder_.reset();
     }
-    kind_ = Kind::Latin1;
+    kind_ = Kind::Unknown;
 }
 
 QString BiffCodePage::decode(const std::uint8_t* bytes, std::size_t count)
@@ -129,10 +113,61 @@ QString BiffCodePage::decode(const std::uint8_t* bytes, std::size_t count)
         }
         return s;
     }
-    case Kind::Decoder:
-        return decoder_->decode(QByteArrayView(reinterpret_cast<const char*>(bytes), n));
+    case Kind::Converter:
+        return convert(bytes, count);
+    case Kind::Unknown:
+        for (std::size_t i = 0; i < count; ++i) {
+            if (bytes[i] >= 0x80)
+                throwCause(QStringLiteral("the workbook's text is in code page %1, which cannot "
+                                          "be decoded; save it in Excel as .xls (Excel 97-2003) "
+                                          "or .xlsx.")
+                               .arg(codePage_));
+        }
+        return QString::fromLatin1(reinterpret_cast<const char*>(bytes), n);
     }
     return QString();
+}
+
+QString BiffCodePage::convert(const std::uint8_t* bytes, std::size_t count)
+{
+    // Each string starts without the shift state of the one before, and ends by taking
+    // the character a converter may hold back to see whether a combining mark follows.
+    const iconv_t cd = converter_->cd;
+    constexpr auto kFailed = static_cast<std::size_t>(-1);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::u16string units(count + 4, u'\0');
+    std::size_t used = 0;
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
+    std::size_t inLeft = count;
+    // One call of iconv: with input, converts it; without, gives what the state holds.
+    const auto step = [&](bool withInput) {
+        for (;;) {
+            char* out = reinterpret_cast<char*>(units.data() + used);
+            std::size_t outLeft = (units.size() - used) * 2;
+            const std::size_t result = withInput ? iconv(cd, &in, &inLeft, &out, &outLeft)
+                                                 : iconv(cd, nullptr, nullptr, &out, &outLeft);
+            const int error = errno;
+            used = units.size() - outLeft / 2;
+            if (result != kFailed || error != E2BIG)
+                return result != kFailed;
+            units.resize(units.size() * 2);
+        }
+    };
+    while (inLeft > 0) {
+        if (step(true))
+            break;
+        // A byte the code page leaves undefined, or a double-byte character cut off at
+        // the end.
+        step(false);
+        if (used == units.size())
+            units.resize(units.size() * 2);
+        units[used++] = u'\uFFFD';
+        ++in;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    step(false);
+    return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(used));
 }
 
 } // namespace pelgro::biff

@@ -4,7 +4,7 @@
 
 namespace pelgro::biff {
 
-// Record identifiers of the BIFF5/7 and BIFF8 streams that this code reads or writes.
+// Record identifiers of the BIFF streams that this code reads or writes.
 namespace RecordId {
 constexpr std::uint16_t Eof = 0x000A;
 constexpr std::uint16_t CalcCount = 0x000C;
@@ -66,16 +66,41 @@ constexpr std::uint16_t Rk = 0x027E;
 constexpr std::uint16_t Style = 0x0293;
 constexpr std::uint16_t Format = 0x041E;
 constexpr std::uint16_t Bof = 0x0809;
-// The BOF records of BIFF2, BIFF3 and BIFF4, which are recognised only to be refused.
+// The BOF records of BIFF2, BIFF3 and BIFF4.
 constexpr std::uint16_t Bof2 = 0x0009;
 constexpr std::uint16_t Bof3 = 0x0209;
 constexpr std::uint16_t Bof4 = 0x0409;
+// Records of BIFF2 to BIFF4 with another identifier or layout than in BIFF5/8. The cell
+// records of BIFF2 carry three attribute bytes where later versions carry an XF index.
+constexpr std::uint16_t Dimensions2 = 0x0000;
+constexpr std::uint16_t Integer2 = 0x0002;
+constexpr std::uint16_t Number2 = 0x0003;
+constexpr std::uint16_t Label2 = 0x0004;
+constexpr std::uint16_t BoolErr2 = 0x0005;
+constexpr std::uint16_t String2 = 0x0007;
+constexpr std::uint16_t Format2 = 0x001E; // BIFF2 and BIFF3; BIFF4 uses Format
+constexpr std::uint16_t Xf2 = 0x0043;
+constexpr std::uint16_t Ixfe2 = 0x0044;
+constexpr std::uint16_t SheetsOffset4 = 0x008E; // BIFF4 workbooks only
+constexpr std::uint16_t SheetHeader4 = 0x008F;  // BIFF4 workbooks only
+constexpr std::uint16_t Formula3 = 0x0206;
+constexpr std::uint16_t Xf3 = 0x0243;
+constexpr std::uint16_t Formula4 = 0x0406;
+constexpr std::uint16_t Xf4 = 0x0443;
 } // namespace RecordId
+
+constexpr bool isEarlyBof(std::uint16_t id)
+{
+    return id == RecordId::Bof2 || id == RecordId::Bof3 || id == RecordId::Bof4;
+}
 
 // The kinds of substream a BOF record opens.
 namespace SubstreamType {
 constexpr std::uint16_t Globals = 0x0005;
 constexpr std::uint16_t Worksheet = 0x0010;
+constexpr std::uint16_t Chart = 0x0020;
+constexpr std::uint16_t MacroSheet = 0x0040;
+constexpr std::uint16_t Workbook4 = 0x0100; // the globals of a BIFF4 workbook
 } // namespace SubstreamType
 
 // The BOF version field.

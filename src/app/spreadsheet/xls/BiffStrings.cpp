@@ -1,5 +1,9 @@
 #include "BiffStrings.h"
 
+#include <algorithm>
+
+#include <QtEndian>
+
 #include "BiffBytes.h"
 #include "BiffCodePage.h"
 #include "BiffContinueReader.h"
@@ -16,6 +20,8 @@ constexpr std::uint8_t kRich = 0x08;
 QString readUnicodeString(BiffContinueReader& in, bool shortCount, bool withExtras)
 {
     const std::size_t count = shortCount ? in.u8() : in.u16();
+    if (count == 0 && !withExtras)
+        return QString();
     const std::uint8_t options = in.u8();
     std::size_t runs = 0;
     std::size_t extended = 0;
@@ -47,6 +53,30 @@ QString readByteString(const std::uint8_t*& p, const std::uint8_t* end, int coun
     QString text = codePage.decode(p, count);
     p += count;
     return text;
+}
+
+QString readTruncatedUnicodeString(const std::uint8_t* p, const std::uint8_t* end)
+{
+    if (end - p < 3)
+        return QString();
+    const std::size_t count = u16At(p);
+    const bool high = (p[2] & kHighByte) != 0;
+    p += 3;
+    const std::size_t n = std::min(count, static_cast<std::size_t>(end - p) / (high ? 2 : 1));
+    if (!high)
+        return QString::fromLatin1(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n));
+    QString text(static_cast<qsizetype>(n), Qt::Uninitialized);
+    qFromLittleEndian<char16_t>(p, static_cast<qsizetype>(n), text.data());
+    return text;
+}
+
+QString readTruncatedByteString(const std::uint8_t* p, const std::uint8_t* end,
+                                BiffCodePage& codePage)
+{
+    if (end - p < 1)
+        return QString();
+    const std::size_t n = std::min<std::size_t>(u8At(p), static_cast<std::size_t>(end - p - 1));
+    return codePage.decode(p + 1, n);
 }
 
 } // namespace pelgro::biff

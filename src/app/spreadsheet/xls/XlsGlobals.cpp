@@ -38,12 +38,17 @@ public:
     }
 
     XlsGlobals read();
+    XlsGlobals readEarly(const QString& sheetName, const XlsGlobals* workbook);
 
 private:
     void readBof();
+    bool readEarlyBof(const QString& sheetName, const XlsGlobals* workbook);
+    XlsGlobals readToEof();
     void readRecord(const BiffRecord& r);
     void readFormat(const BiffRecord& r);
+    void readXf(const BiffRecord& r);
     void readBoundSheet(const BiffRecord& r);
+    void readSheetHeader(const BiffRecord& r);
     void readSst(const BiffRecord& r);
     void finish();
     static void requireLength(const BiffRecord& r, std::size_t length);
@@ -52,7 +57,10 @@ private:
     bool isWorkbookStream_;
     BiffCodePage& codePage_;
     int codePageNumber_ = 1252;
+    bool workbook4_ = false; // the globals of an Excel 4.0 workbook
     XlsGlobals g_;
+    // Formats before BIFF5 carry no index: each one is numbered by its place.
+    std::uint16_t formatCount_ = 0;
     std::vector<std::uint16_t> xfFormats_;
     std::vector<std::pair<std::uint16_t, QString>> formats_;
     std::vector<std::pair<std::uint16_t, RawText>> rawFormats_;
@@ -70,9 +78,6 @@ void GlobalsReader::readBof()
     BiffRecord r;
     if (!stream_.next(r))
         throwDamaged(QStringLiteral("the workbook stream is empty"));
-    if (r.id == RecordId::Bof2 || r.id == RecordId::Bof3 || r.id == RecordId::Bof4)
-        throwCause(QStringLiteral("the workbook is in an Excel 2.x to 4.x format, which cannot be "
-                                  "read; save it in Excel as .xls (Excel 97-2003) or .xlsx."));
     if (r.id != RecordId::Bof)
         throwDamaged(QStringLiteral("the workbook stream does not start with a BOF record"));
     requireLength(r, 4);
@@ -86,22 +91,99 @@ void GlobalsReader::readBof()
         g_.biff8 = false;
     else
         g_.biff8 = isWorkbookStream_;
+    g_.version = g_.biff8 ? 8 : 5;
 }
 
+bool GlobalsReader::readEarlyBof(const QString& sheetName, const XlsGlobals* workbook)
+{
+    const std::size_t at = stream_.position();
+    BiffRecord r;
+    if (!stream_.next(r))
+        throwDamaged(QStringLiteral("the workbook stream is empty"));
+    if (!isEarlyBof(r.id))
+        throwDamaged(
+            QStringLiteral("the sheet \"%1\" does not start with a BOF record at offset %2")
+                .arg(sheetName, QString::number(at)));
+    requireLength(r, 4);
+    g_.version = r.id == RecordId::Bof2 ? 2 : r.id == RecordId::Bof3 ? 3 : 4;
+    g_.biff8 = false;
+    if (workbook) {
+        g_.date1904 = workbook->date1904;
+        codePageNumber_ = workbook->codePage;
+    }
+    const std::uint16_t type = u16At(r.body + 2);
+    if (type == SubstreamType::Workbook4 && g_.version == 4 && !workbook) {
+        workbook4_ = true;
+        g_.workbook4 = true;
+        return true;
+    }
+    if (type == SubstreamType::Workbook4)
+        throwDamaged(QStringLiteral("the sheet \"%1\" at offset %2 is a workbook of its own")
+                         .arg(sheetName, QString::number(at)));
+    if (type != SubstreamType::Worksheet)
+        return false; // a chart or a macro sheet
+    g_.sheets.push_back({sheetName, static_cast<std::uint32_t>(at)});
+    return true;
+}
+
+// Some writers cut a format code short of its record's end; the code is kept as far as it
+// goes, as other readers keep it.
 void GlobalsReader::readFormat(const BiffRecord& r)
 {
-    requireLength(r, 3);
-    const std::uint16_t index = u16At(r.body);
-    if (g_.biff8) {
-        BiffContinueReader in(stream_, r, 2);
-        formats_.emplace_back(index, readUnicodeString(in, false, false));
-    } else {
-        rawFormats_.emplace_back(index, RawText{r.body + 2, r.body + r.length, r.offset});
+    const std::uint16_t place = formatCount_++;
+    const std::uint8_t* end = r.body + r.length;
+    if (r.id == RecordId::Format2) {
+        rawFormats_.emplace_back(place, RawText{r.body, end, r.offset});
+        return;
     }
+    requireLength(r, 2);
+    if (g_.version <= 4) // two bytes that BIFF4 leaves unused
+        rawFormats_.emplace_back(place, RawText{r.body + 2, end, r.offset});
+    else if (g_.biff8)
+        formats_.emplace_back(u16At(r.body), readTruncatedUnicodeString(r.body + 2, end));
+    else
+        rawFormats_.emplace_back(u16At(r.body), RawText{r.body + 2, end, r.offset});
+}
+
+void GlobalsReader::readXf(const BiffRecord& r)
+{
+    switch (r.id) {
+    case RecordId::Xf2:
+        requireLength(r, 3);
+        xfFormats_.push_back(r.body[2] & 0x3F);
+        break;
+    case RecordId::Xf3:
+    case RecordId::Xf4:
+        requireLength(r, 2);
+        xfFormats_.push_back(r.body[1]);
+        break;
+    default:
+        requireLength(r, 4);
+        xfFormats_.push_back(u16At(r.body + 2));
+        break;
+    }
+}
+
+// In an Excel 4.0 workbook each worksheet follows its header inside the globals; the
+// header gives its name and its length, past which the globals go on.
+void GlobalsReader::readSheetHeader(const BiffRecord& r)
+{
+    if (!workbook4_)
+        return;
+    requireLength(r, 5);
+    const std::uint32_t length = u32At(r.body);
+    if (length > stream_.size() - r.end())
+        throwDamaged(
+            QStringLiteral("the sheet at offset %1 runs past the end of the stream").arg(r.end()));
+    rawSheets_.emplace_back(static_cast<std::uint32_t>(r.end()),
+                            RawText{r.body + 4, r.body + r.length, r.offset});
+    stream_.seek(r.end() + length);
 }
 
 void GlobalsReader::readBoundSheet(const BiffRecord& r)
 {
+    if (workbook4_)
+        return; // only the name, which the sheet's own header gives again
     requireLength(r, 7);
     const std::uint32_t offset = u32At(r.body);
     const std::uint8_t type = r.body[5];
@@ -141,11 +223,17 @@ void GlobalsReader::readRecord(const BiffRecord& r)
         g_.date1904 = u16At(r.body) == 1;
         break;
     case RecordId::Format:
+    case RecordId::Format2:
         readFormat(r);
         break;
     case RecordId::Xf:
-        requireLength(r, 4);
-        xfFormats_.push_back(u16At(r.body + 2));
+    case RecordId::Xf2:
+    case RecordId::Xf3:
+    case RecordId::Xf4:
+        readXf(r);
+        break;
+    case RecordId::SheetHeader4:
+        readSheetHeader(r);
         break;
     case RecordId::BoundSheet:
         readBoundSheet(r);
@@ -155,6 +243,9 @@ void GlobalsReader::readRecord(const BiffRecord& r)
             readSst(r);
         break;
     case RecordId::Bof:
+    case RecordId::Bof2:
+    case RecordId::Bof3:
+    case RecordId::Bof4:
         throwDamaged(QStringLiteral("the workbook globals end without an EOF record"));
     default:
         break;
@@ -163,13 +254,12 @@ void GlobalsReader::readRecord(const BiffRecord& r)
 
 void GlobalsReader::finish()
 {
+    g_.codePage = codePageNumber_;
+    // Also for BIFF8, whose cells may still come in BIFF2 records of 8-bit text.
+    codePage_ = BiffCodePage(codePageNumber_);
+    for (auto& [index, raw] : rawFormats_)
+        formats_.emplace_back(index, readTruncatedByteString(raw.p, raw.end, codePage_));
     if (!g_.biff8) {
-        codePage_ = BiffCodePage(codePageNumber_);
-        for (auto& [index, raw] : rawFormats_) {
-            const std::uint8_t* p = raw.p;
-            formats_.emplace_back(index,
-                                  readByteString(p, raw.end, 1, codePage_, raw.recordOffset));
-        }
         for (auto& [offset, raw] : rawSheets_) {
             const std::uint8_t* p = raw.p;
             g_.sheets.push_back(
@@ -185,23 +275,51 @@ void GlobalsReader::finish()
         dateFormats.emplace_back(index, isDateFormatCode(code));
     std::stable_sort(dateFormats.begin(), dateFormats.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    const auto isDateFormat = [&dateFormats](std::uint16_t format) {
-        if (isStandardFormatIndex(format))
+    // Before BIFF5 every format a workbook uses, the built-in ones too, has its FORMAT
+    // record, so the code decides; a format without one is taken as built in.
+    const bool early = g_.version <= 4;
+    const auto isDateFormat = [&dateFormats, early](std::uint16_t format) {
+        if (!early && isStandardFormatIndex(format))
             return isBuiltInDateFormat(format);
         auto it =
             std::upper_bound(dateFormats.begin(), dateFormats.end(), format,
                              [](std::uint16_t f, const auto& entry) { return f < entry.first; });
-        return it != dateFormats.begin() && (it - 1)->first == format && (it - 1)->second;
+        if (it != dateFormats.begin() && (it - 1)->first == format)
+            return (it - 1)->second;
+        return early && isBuiltInDateFormat(format);
     };
 
     g_.dateXfs.resize(xfFormats_.size());
     for (std::size_t i = 0; i < xfFormats_.size(); ++i)
         g_.dateXfs[i] = isDateFormat(xfFormats_[i]) ? 1 : 0;
+    if (g_.version == 2) {
+        constexpr std::uint16_t kBiff2Formats = 64; // six bits of a cell's attributes
+        g_.dateFormats.resize(kBiff2Formats);
+        for (std::uint16_t f = 0; f < kBiff2Formats; ++f)
+            g_.dateFormats[f] = isDateFormat(f) ? 1 : 0;
+    }
 }
 
 XlsGlobals GlobalsReader::read()
 {
     readBof();
+    return readToEof();
+}
+
+XlsGlobals GlobalsReader::readEarly(const QString& sheetName, const XlsGlobals* workbook)
+{
+    if (!readEarlyBof(sheetName, workbook))
+        return std::move(g_);
+    XlsGlobals g = readToEof();
+    if (workbook && g.dateXfs.empty()) {
+        g.dateXfs = workbook->dateXfs;
+        g.dateFormats = workbook->dateFormats;
+    }
+    return g;
+}
+
+XlsGlobals GlobalsReader::readToEof()
+{
     BiffRecord r;
     while (stream_.next(r)) {
         if (r.id == RecordId::Eof) {
@@ -219,6 +337,13 @@ XlsGlobals readXlsGlobals(BiffStream& stream, bool isWorkbookStream, BiffCodePag
                           WorkbookMemoryBudget& memory)
 {
     return GlobalsReader(stream, isWorkbookStream, codePage, memory).read();
+}
+
+XlsGlobals readEarlyXlsGlobals(BiffStream& stream, const QString& sheetName,
+                               const XlsGlobals* workbook, BiffCodePage& codePage,
+                               WorkbookMemoryBudget& memory)
+{
+    return GlobalsReader(stream, false, codePage, memory).readEarly(sheetName, workbook);
 }
 
 } // namespace pelgro::biff

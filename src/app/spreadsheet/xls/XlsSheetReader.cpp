@@ -20,6 +20,11 @@ namespace {
 
 constexpr std::uint16_t kDialogSheet = 0x0010; // WSBOOL flag
 
+bool isBof(std::uint16_t id)
+{
+    return id == RecordId::Bof || isEarlyBof(id);
+}
+
 class SheetReader {
 public:
     SheetReader(const BiffStream& stream, const XlsGlobals& globals, BiffCodePage& codePage,
@@ -36,16 +41,33 @@ public:
     void read();
 
 private:
+    // Where a cell record puts its cell, and whether its number format shows dates.
+    struct CellAt {
+        std::uint16_t row;
+        std::uint16_t column;
+        bool date;
+    };
+
     void readRecord(const BiffRecord& r);
+    bool readEarlyRecord(const BiffRecord& r);
     void reserveRows(const BiffRecord& r);
-    void readFormula(const BiffRecord& r);
+    void readFormula(const BiffRecord& r, const CellAt& at, const std::uint8_t* result);
     void readMulRk(const BiffRecord& r);
-    void readBoolErr(const BiffRecord& r);
+    void checkMulBlank(const BiffRecord& r);
+    void readBoolErr(const BiffRecord& r, const CellAt& at, const std::uint8_t* value);
     void readLabel(const BiffRecord& r);
     void readLabelSst(const BiffRecord& r);
     void readFormulaString(const BiffRecord& r);
+    void missingFormulaString() const;
     QString readCellString(const BiffRecord& r, std::size_t start);
-    XlsCell number(double value, std::uint16_t xf) const;
+    CellAt cellAt(const BiffRecord& r) const
+    {
+        return {u16At(r.body), u16At(r.body + 2), g_.isDateXf(u16At(r.body + 4))};
+    }
+    // BIFF2 cells carry three attribute bytes instead of an XF index.
+    CellAt earlyCellAt(const BiffRecord& r) const;
+    XlsCell number(double value, bool date) const;
+    XlsCell number(double value, std::uint16_t xf) const { return number(value, g_.isDateXf(xf)); }
     Worksheet& sheet();
     // The buffer for a cell at (row, column), after checking the column and storing the
     // previous row when this cell starts another.
@@ -68,6 +90,9 @@ private:
     bool stringPending_ = false;
     std::uint16_t pendingRow_ = 0;
     std::uint16_t pendingColumn_ = 0;
+    std::size_t pendingOffset_ = 0;
+    // The XF index of BIFF2 cells whose attributes name XF 63, from the IXFE record.
+    std::uint16_t ixfe_ = 0;
     XlsRowBuffer cells_;
 };
 
@@ -86,9 +111,23 @@ Worksheet& SheetReader::sheet()
     return *sheet_;
 }
 
-XlsCell SheetReader::number(double value, std::uint16_t xf) const
+SheetReader::CellAt SheetReader::earlyCellAt(const BiffRecord& r) const
 {
-    if (g_.isDateXf(xf)) {
+    const std::uint8_t* attributes = r.body + 4;
+    constexpr std::uint8_t kSixBits = 0x3F;
+    bool date;
+    if (!g_.dateXfs.empty()) {
+        const std::uint16_t xf = attributes[0] & kSixBits;
+        date = g_.isDateXf(xf == kSixBits ? ixfe_ : xf);
+    } else {
+        date = g_.isDateFormat(attributes[1] & kSixBits);
+    }
+    return {u16At(r.body), u16At(r.body + 2), date};
+}
+
+XlsCell SheetReader::number(double value, bool date) const
+{
+    if (date) {
         if (const auto serial = calendarSerial(value, g_.date1904))
             return XlsCell::dateCell(*serial);
     }
@@ -136,15 +175,14 @@ void SheetReader::reserveRows(const BiffRecord& r)
     sheet().reserveRows(static_cast<int>(rows));
 }
 
-void SheetReader::readFormula(const BiffRecord& r)
+void SheetReader::readFormula(const BiffRecord& r, const CellAt& at, const std::uint8_t* result)
 {
-    requireLength(r, 14);
-    const std::uint16_t row = u16At(r.body);
-    const std::uint16_t column = u16At(r.body + 2);
-    const std::uint8_t* result = r.body + 6;
-    stringPending_ = false;
+    if (stringPending_)
+        missingFormulaString();
+    const std::uint16_t row = at.row;
+    const std::uint16_t column = at.column;
     if (u16At(result + 6) != 0xFFFF) {
-        put(r, row, column, number(f64At(result), u16At(r.body + 4)));
+        put(r, row, column, number(f64At(result), at.date));
         return;
     }
     switch (result[0]) {
@@ -153,6 +191,7 @@ void SheetReader::readFormula(const BiffRecord& r)
         stringPending_ = true;
         pendingRow_ = row;
         pendingColumn_ = column;
+        pendingOffset_ = r.offset;
         break;
     case 1:
         put(r, row, column, XlsCell::booleanCell(result[2] != 0));
@@ -168,36 +207,72 @@ void SheetReader::readFormula(const BiffRecord& r)
     }
 }
 
+void SheetReader::missingFormulaString() const
+{
+    throwDamaged(QStringLiteral("the formula at offset %1 has a text result, but no STRING "
+                                "record follows it")
+                     .arg(pendingOffset_));
+}
+
 void SheetReader::readFormulaString(const BiffRecord& r)
 {
     if (!stringPending_)
         return;
     stringPending_ = false;
-    rowFor(r, pendingRow_, pendingColumn_).putText(pendingColumn_, readCellString(r, 0));
+    QString text;
+    if (r.id == RecordId::String2) {
+        const std::uint8_t* p = r.body;
+        text = readByteString(p, r.body + r.length, 1, codePage_, r.offset);
+    } else {
+        text = readCellString(r, 0);
+    }
+    rowFor(r, pendingRow_, pendingColumn_).putText(pendingColumn_, std::move(text));
 }
 
-void SheetReader::readMulRk(const BiffRecord& r)
+// A MULRK or MULBLANK record: row, first column, one entry of entryBytes per cell, last
+// column. A record whose length does not hold whole entries, holds none, or disagrees
+// with its last column is damaged: taking it for fewer cells would lose data unseen.
+std::size_t multipleCellCount(const BiffRecord& r, std::size_t entryBytes)
 {
-    requireLength(r, 6);
-    const std::uint16_t row = u16At(r.body);
-    const std::uint16_t first = u16At(r.body + 2);
-    const std::size_t count = (r.length - 6u) / 6u;
+    constexpr std::size_t kFrame = 6;
+    const std::size_t count = r.length > kFrame ? (r.length - kFrame) / entryBytes : 0;
+    const bool whole = r.length >= kFrame && (r.length - kFrame) % entryBytes == 0;
+    const std::uint16_t first = r.length >= 4 ? u16At(r.body + 2) : 0;
+    const std::uint16_t last = r.length >= kFrame ? u16At(r.body + r.length - 2) : 0;
+    if (count == 0 || !whole || static_cast<std::size_t>(last) + 1 != first + count)
+        throwDamaged(
+            QStringLiteral("the %1 record at offset %2 is %3 bytes long, which does not "
+                           "fit the columns it names")
+                .arg(r.id == RecordId::MulRk ? QStringLiteral("MULRK") : QStringLiteral("MULBLANK"))
+                .arg(r.offset)
+                .arg(r.length));
     if (first + count > kMaxColumns)
         throwDamaged(
             QStringLiteral("the cell record at offset %1 runs beyond the 256 columns of an "
                            ".xls sheet")
                 .arg(r.offset));
+    return count;
+}
+
+void SheetReader::readMulRk(const BiffRecord& r)
+{
+    const std::size_t count = multipleCellCount(r, 6);
+    const std::uint16_t row = u16At(r.body);
+    const std::uint16_t first = u16At(r.body + 2);
     const std::uint8_t* p = r.body + 4;
     for (std::size_t i = 0; i < count; ++i, p += 6)
         put(r, row, static_cast<std::uint16_t>(first + i), number(rkValue(u32At(p + 2)), u16At(p)));
 }
 
-void SheetReader::readBoolErr(const BiffRecord& r)
+void SheetReader::checkMulBlank(const BiffRecord& r)
 {
-    requireLength(r, 8);
-    const std::uint8_t value = r.body[6];
-    put(r, u16At(r.body), u16At(r.body + 2),
-        r.body[7] ? XlsCell::errorCell(value) : XlsCell::booleanCell(value != 0));
+    multipleCellCount(r, 2);
+}
+
+void SheetReader::readBoolErr(const BiffRecord& r, const CellAt& at, const std::uint8_t* value)
+{
+    put(r, at.row, at.column,
+        value[1] ? XlsCell::errorCell(value[0]) : XlsCell::booleanCell(value[0] != 0));
 }
 
 void SheetReader::readLabel(const BiffRecord& r)
@@ -233,6 +308,9 @@ void SheetReader::readRecord(const BiffRecord& r)
     case RecordId::MulRk:
         readMulRk(r);
         break;
+    case RecordId::MulBlank:
+        checkMulBlank(r);
+        break;
     case RecordId::LabelSst:
         readLabelSst(r);
         break;
@@ -241,26 +319,78 @@ void SheetReader::readRecord(const BiffRecord& r)
         readLabel(r);
         break;
     case RecordId::BoolErr:
-        readBoolErr(r);
+        requireLength(r, 8);
+        readBoolErr(r, cellAt(r), r.body + 6);
         break;
     case RecordId::Formula:
-        readFormula(r);
+        if (g_.version == 2) {
+            requireLength(r, 15);
+            readFormula(r, earlyCellAt(r), r.body + 7);
+            return;
+        }
+        [[fallthrough]];
+    case RecordId::Formula3: // also in BIFF5/8 streams of some writers, as other readers take them
+    case RecordId::Formula4:
+        requireLength(r, 14);
+        readFormula(r, cellAt(r), r.body + 6);
         return; // keeps the pending STRING
     case RecordId::String:
+    case RecordId::String2:
         readFormulaString(r);
         return;
     case RecordId::Dimensions:
         reserveRows(r);
+        break;
+    case RecordId::Dimensions2:
+        if (g_.version == 2)
+            reserveRows(r);
         break;
     case RecordId::WsBool:
         if (r.length >= 2 && (u16At(r.body) & kDialogSheet) && !sheet_)
             dialog_ = true;
         break;
     default:
+        if (readEarlyRecord(r))
+            break;
         // ARRAY, SHRFMLA and TABLE may stand between a FORMULA and its STRING.
         return;
     }
-    stringPending_ = false;
+    if (stringPending_)
+        missingFormulaString();
+}
+
+// The cell records of BIFF2; false for any other record. Some writers use them in later
+// streams too; their layout is the same wherever they stand.
+bool SheetReader::readEarlyRecord(const BiffRecord& r)
+{
+    switch (r.id) {
+    case RecordId::Number2:
+        requireLength(r, 15);
+        put(r, u16At(r.body), u16At(r.body + 2), number(f64At(r.body + 7), earlyCellAt(r).date));
+        return true;
+    case RecordId::Integer2:
+        requireLength(r, 9);
+        put(r, u16At(r.body), u16At(r.body + 2), number(u16At(r.body + 7), earlyCellAt(r).date));
+        return true;
+    case RecordId::Label2: {
+        requireLength(r, 8);
+        const std::uint16_t column = u16At(r.body + 2);
+        const std::uint8_t* p = r.body + 7;
+        rowFor(r, u16At(r.body), column)
+            .putText(column, readByteString(p, r.body + r.length, 1, codePage_, r.offset));
+        return true;
+    }
+    case RecordId::BoolErr2:
+        requireLength(r, 9);
+        readBoolErr(r, earlyCellAt(r), r.body + 7);
+        return true;
+    case RecordId::Ixfe2: // not a cell: a pending STRING may still follow
+        requireLength(r, 2);
+        ixfe_ = u16At(r.body);
+        return false;
+    default:
+        return false;
+    }
 }
 
 void SheetReader::read()
@@ -268,19 +398,21 @@ void SheetReader::read()
     BiffStream s = stream_;
     s.seek(entry_.offset);
     BiffRecord r;
-    if (!s.next(r) || r.id != RecordId::Bof)
+    if (!s.next(r) || !isBof(r.id))
         throwDamaged(
             QStringLiteral("the sheet \"%1\" does not start with a BOF record at offset %2")
                 .arg(entry_.name, QString::number(entry_.offset)));
     const bool worksheet = r.length < 4 || u16At(r.body + 2) == SubstreamType::Worksheet;
     int depth = 1;
     while (s.next(r)) {
-        if (r.id == RecordId::Bof) {
+        if (isBof(r.id)) {
             ++depth; // a chart embedded in the sheet, with its own BOF ... EOF
             continue;
         }
         if (r.id == RecordId::Eof) {
             if (--depth == 0) {
+                if (stringPending_)
+                    missingFormulaString();
                 if (worksheet && !dialog_) {
                     flushRow();
                     sheet();

@@ -95,10 +95,12 @@ QByteArray cyclicSectorChains()
     return file;
 }
 
-QByteArray biff4()
+// A FORMULA whose result is text, which the next STRING record should carry.
+QByteArray textFormula(int row, int column)
 {
-    return craftFile(record(0x0409, le16(0) + le16(0x0010) + le16(0)) +
-                     record(0x000A, QByteArray()));
+    QByteArray result(8, '\0');
+    result[6] = result[7] = '\xFF';
+    return record(0x0006, cellHeader(row, column, 15) + result + le16(0) + le32(0) + le16(0));
 }
 
 std::vector<BadInput> badInputs()
@@ -125,7 +127,6 @@ std::vector<BadInput> badInputs()
          "password-protected"},
         {"NoBofRecord", craftFile(record(0x0203, QByteArray(14, '\0'))),
          "does not start with a BOF"},
-        {"ExcelFourFormat", biff4(), "Excel 2.x to 4.x"},
         {"GlobalsWithoutEof", craftFile(good.left(good.indexOf(QByteArray("\x0A\x00\x00\x00", 4)))),
          "without an EOF"},
         {"SheetWithoutEof",
@@ -151,6 +152,14 @@ std::vector<BadInput> badInputs()
          "runs past its end"},
         {"ShortCellRecord", craftFile(oneSheet(QByteArray(), record(0x0203, QByteArray(6, '\0')))),
          "too short"},
+        {"FormulaTextWithoutItsString",
+         craftFile(oneSheet(QByteArray(), textFormula(0, 0) + number(1, 0, 2))), "no STRING"},
+        {"FormulaTextThenAnotherFormula",
+         craftFile(oneSheet(QByteArray(), textFormula(0, 0) + textFormula(0, 1) +
+                                              record(0x0207, unicodeString(QStringLiteral("b"))))),
+         "no STRING"},
+        {"FormulaTextAtTheEndOfTheSheet", craftFile(oneSheet(QByteArray(), textFormula(0, 0))),
+         "no STRING"},
     };
 }
 
@@ -167,6 +176,71 @@ TEST_P(XlsBadInput, IsRefusedWithACause)
 
 INSTANTIATE_TEST_SUITE_P(Table, XlsBadInput, ::testing::ValuesIn(badInputs()),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST(XlsBadInputs, MulRkAndMulBlankLengthsMustFitTheirColumns)
+{
+    // Row 1, first column B; each MULRK entry is an XF index and an RK number (the integer
+    // 7), each MULBLANK entry an XF index; the last two bytes name the last column.
+    const QByteArray rkEntry = le16(15) + le32((7u << 2) | 2u);
+    const QByteArray blankEntry = le16(15);
+    struct Case {
+        const char* name;
+        std::uint16_t id;
+        QByteArray entries;
+        unsigned lastColumn;
+        bool damaged;
+    };
+    const std::vector<Case> cases = {
+        {"MULRK of one cell", 0x00BD, rkEntry, 1, false},
+        {"MULRK of three cells", 0x00BD, rkEntry + rkEntry + rkEntry, 3, false},
+        {"MULRK of no cell", 0x00BD, QByteArray(), 0, true},
+        {"MULRK cut inside its second cell", 0x00BD, rkEntry + rkEntry.left(3), 2, true},
+        {"MULRK one byte long", 0x00BD, rkEntry + QByteArray(1, '\0'), 1, true},
+        {"MULRK whose last column is one too far", 0x00BD, rkEntry + rkEntry, 3, true},
+        {"MULRK whose last column is before its first", 0x00BD, rkEntry, 0, true},
+        {"MULBLANK of one cell", 0x00BE, blankEntry, 1, false},
+        {"MULBLANK of four cells", 0x00BE, blankEntry.repeated(4), 4, false},
+        {"MULBLANK of no cell", 0x00BE, QByteArray(), 0, true},
+        {"MULBLANK of an odd length", 0x00BE, blankEntry + QByteArray(1, '\0'), 1, true},
+        {"MULBLANK whose last column disagrees", 0x00BE, blankEntry.repeated(2), 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray multiple =
+            record(c.id, le16(1) + le16(1) + c.entries + le16(c.lastColumn));
+        // Column A of the row below holds data too: a damaged record must not end the rows.
+        const QByteArray bytes =
+            craftFile(oneSheet(QByteArray(), number(0, 0, 1) + multiple + number(2, 0, 3)));
+        const QString cause = causeOf(bytes);
+        if (!c.damaged) {
+            EXPECT_TRUE(cause.startsWith(QLatin1Char('('))) << cause.toStdString();
+            const auto wb = readXls(bytes);
+            if (c.id == 0x00BD) {
+                EXPECT_TRUE(sameValue(wb->worksheet(1).cell(2, 2), Value(7)));
+            }
+            EXPECT_TRUE(sameValue(wb->worksheet(1).cell(3, 1), Value(3)));
+            continue;
+        }
+        EXPECT_TRUE(cause.contains(QStringLiteral("damaged or truncated"))) << cause.toStdString();
+        EXPECT_TRUE(
+            cause.contains(c.id == 0x00BD ? QStringLiteral("MULRK") : QStringLiteral("MULBLANK")))
+            << cause.toStdString();
+    }
+}
+
+TEST(XlsBadInputs, ADamagedMulRkNamesTheFile)
+{
+    const QByteArray bytes = craftFile(
+        oneSheet(QByteArray(),
+                 number(0, 0, 1) + record(0x00BD, le16(1) + le16(0) + le16(0)) + number(2, 0, 3)));
+    try {
+        readWorkbookBytes(bytes, QStringLiteral("/data/run 7/plate-1-2.xls"));
+        FAIL() << "read without error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("plate-1-2.xls"))) << e.what();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("MULRK"))) << e.what();
+    }
+}
 
 TEST(XlsBadInputs, SharedStringCountLargerThanTheTableIsHarmless)
 {

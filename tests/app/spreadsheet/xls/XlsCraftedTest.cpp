@@ -8,6 +8,7 @@
 
 #include "XlsTestSupport.h"
 #include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/WorkbookFormatError.h"
 #include "app/spreadsheet/xls/CompoundFile.h"
 
 using namespace pelgro;
@@ -163,6 +164,65 @@ TEST(XlsCrafted, LabelRStringAndFormulaResults)
     EXPECT_EQ(ws.lastUsedRow(), 2) << "BLANK and MULBLANK cells are empty";
 }
 
+TEST(XlsCrafted, CellRecordsOfEarlierVersionsInABiff8Stream)
+{
+    // Some BIFF8 writers store formulas under the identifiers of BIFF3 and BIFF4, and cells
+    // in the records of BIFF2, whose three attribute bytes start with the XF index.
+    const QByteArray globals = xf(0) + xf(14);
+    const auto biff2Cell = [](std::uint16_t id, int row, int column, int xfIndex,
+                              const QByteArray& value) {
+        return record(id, le16(static_cast<unsigned>(row)) + le16(static_cast<unsigned>(column)) +
+                              QByteArray(1, static_cast<char>(xfIndex)) + QByteArray(2, '\0') +
+                              value);
+    };
+    QByteArray cells;
+    cells += record(0x0406, cellHeader(0, 0, 0) + le64(2.5) + le16(0) + le32(0) + le16(0));
+    cells += record(0x0206, cellHeader(0, 1, 1) + le64(45000) + le16(0) + le16(0));
+    cells +=
+        record(0x0406, cellHeader(0, 2, 0) + specialResult(0, 0) + le16(0) + le32(0) + le16(0)) +
+        record(0x0207, unicodeString(QStringLiteral("text result")));
+    cells +=
+        record(0x0406, cellHeader(0, 3, 0) + specialResult(1, 1) + le16(0) + le32(0) + le16(0));
+    cells += biff2Cell(0x0003, 1, 0, 0, le64(-1.25));
+    cells += biff2Cell(0x0003, 1, 1, 1, le64(45001));
+    cells += biff2Cell(0x0002, 1, 2, 0, le16(65535));
+    cells += biff2Cell(0x0004, 1, 3, 0,
+                       QByteArray("\x03"
+                                  "abc",
+                                  4));
+    cells += biff2Cell(0x0005, 1, 4, 0, QByteArray("\x01\x00", 2));
+    cells += biff2Cell(0x0005, 1, 5, 0, QByteArray("\x07\x01", 2));
+    const auto wb = readCraftedSheet(cells, globals);
+    const Worksheet& ws = wb->worksheet(1);
+    EXPECT_TRUE(sameValue(ws.cell(1, 1), Value(2.5)));
+    EXPECT_TRUE(sameValue(ws.cell(1, 2), Value::date(45000)));
+    EXPECT_TRUE(sameValue(ws.cell(1, 3), Value(QStringLiteral("text result"))));
+    EXPECT_TRUE(sameValue(ws.cell(1, 4), Value::boolean(true)));
+    EXPECT_TRUE(sameValue(ws.cell(2, 1), Value(-1.25)));
+    EXPECT_TRUE(sameValue(ws.cell(2, 2), Value::date(45001)));
+    EXPECT_TRUE(sameValue(ws.cell(2, 3), Value(65535)));
+    EXPECT_TRUE(sameValue(ws.cell(2, 4), Value(QStringLiteral("abc"))));
+    EXPECT_TRUE(sameValue(ws.cell(2, 5), Value::boolean(true)));
+    EXPECT_TRUE(sameValue(ws.cell(2, 6), Value::error(CellError::Div0)));
+}
+
+TEST(XlsCrafted, ShortFormsOfOtherWritersAreRead)
+{
+    // A FORMAT record one byte short of its code, and a LABEL of empty text without the
+    // option byte its string would have.
+    const QByteArray code = unicodeString(QStringLiteral("yyyy-mm-dd"));
+    const QByteArray globals =
+        record(0x041E, le16(164) + code.left(code.size() - 1)) + xf(0) + xf(164);
+    const QByteArray cells =
+        number(0, 0, 1, 45000) + record(0x0204, cellHeader(0, 1, 0) + le16(0)) +
+        record(0x0204, cellHeader(0, 2, 0) + unicodeString(QStringLiteral("after")));
+    const auto wb = readCraftedSheet(cells, globals);
+    const Worksheet& ws = wb->worksheet(1);
+    EXPECT_TRUE(sameValue(ws.cell(1, 1), Value::date(45000)));
+    EXPECT_TRUE(sameValue(ws.cell(1, 2), Value(QString())));
+    EXPECT_TRUE(sameValue(ws.cell(1, 3), Value(QStringLiteral("after"))));
+}
+
 TEST(XlsCrafted, CellsOutOfOrderLandWhereTheySay)
 {
     const auto wb = readCraftedSheet(number(1, 3, 15, 4) + number(0, 0, 15, 1) +
@@ -209,7 +269,25 @@ TEST(XlsCrafted, Excel95StringsUseTheCodePage)
         {1252, QByteArray("\x93q\x94 \x80", 5), "“q” €"},
         {1251, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2", 6), "Привет"},
         {1250, QByteArray("\x8A\xE8", 2), "Šč"},
-        {4242, QByteArray("\xE9", 1), "é"}, // unknown: Latin-1
+        // Code pages that only a full converter knows.
+        {10029, QByteArray("\xFC\x97\x64\x90 \xEBlu\xE9ou\x8Bk\xF9", 14), "Łódź Žluťoučký"},
+        {10000, QByteArray("caf\x8E \xD0 \xBD", 8), "café – Ω"},
+        {32768, QByteArray("caf\x8E", 4), "café"},
+        {10007, QByteArray("\x8F\xF0\xE8\xE2\xE5\xF2", 6), "Привет"},
+        {874, QByteArray("\xCA\xC7\xD1\xCA\xB4\xD5", 6), "สวัสดี"},
+        {932, QByteArray("\x93\xFA\x96{\x8C\xEA\x83\x65\x83X\x83g", 12), "日本語テスト"},
+        {936, QByteArray("\xD6\xD0\xCE\xC4", 4), "中文"},
+        {949, QByteArray("\xC7\xD1\xB1\xB9\xBE\xEE", 6), "한국어"},
+        {950, QByteArray("\xA4\xA4\xA4\xE5\xA6r", 6), "中文字"},
+        {437, QByteArray("\x80\xF8\xF1", 3), "Ç°±"},
+        {850, QByteArray("\xA5\x61nd\xA3", 5), "Ñandú"},
+        {1253, QByteArray("\xC5\xEB\xEB\xDC\xE4\xE1", 6), "Ελλάδα"},
+        {1257, QByteArray("\xC0\xE8\xEB", 3), "Ąčė"},
+        // A base letter, then a combining mark that the converter joins to it; the last
+        // letter, which it holds back for a mark that might follow, is not lost.
+        {1258, QByteArray("Vi\xEA\xF2t", 5), "Việt"},
+        // A byte the code page leaves undefined.
+        {1253, QByteArray("a\x81z", 3), "a\xEF\xBF\xBDz"},
     };
     for (const Case& c : cases) {
         QByteArray globals = c.codePage ? record(0x0042, le16(c.codePage)) : QByteArray();
@@ -229,6 +307,24 @@ TEST(XlsCrafted, Excel95StringsUseTheCodePage)
         EXPECT_EQ(ws.cell(1, 1).text(), QString::fromUtf8(c.expected)) << c.codePage;
         EXPECT_EQ(ws.cell(1, 2).text(), QString::fromUtf8(c.expected)) << c.codePage;
         EXPECT_TRUE(sameValue(ws.cell(1, 3), Value::date(45000))) << c.codePage;
+    }
+}
+
+TEST(XlsCrafted, AnUnknownCodePageIsNamedWhenItsTextIsNotAscii)
+{
+    const auto book = [](const QByteArray& text) {
+        const QByteArray label =
+            record(0x0204, cellHeader(0, 0, 0) + le16(static_cast<unsigned>(text.size())) + text);
+        return craftFile(
+            craftStream(record(0x0042, le16(4242)), {{QStringLiteral("data"), label}}, false),
+            QStringLiteral("Book"));
+    };
+    EXPECT_EQ(readXls(book("plain"))->worksheet(1).cell(1, 1).text(), QStringLiteral("plain"));
+    try {
+        readXls(book("caf\xE9"));
+        FAIL() << "read without error";
+    } catch (const WorkbookFormatError& e) {
+        EXPECT_TRUE(e.cause().contains(QStringLiteral("code page 4242"))) << e.what();
     }
 }
 
