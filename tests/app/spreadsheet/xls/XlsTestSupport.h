@@ -16,6 +16,7 @@ namespace pelgro {
 class Workbook;
 }
 
+class QJsonArray;
 class QJsonValue;
 // Readable failure messages for Qt types.
 void PrintTo(const QString& s, std::ostream* os);
@@ -49,6 +50,12 @@ QString describe(const Value& v);
 // own date arithmetic may differ from ours in the last bits).
 ::testing::AssertionResult sameValue(const Value& actual, const Value& expected,
                                      bool approximate = false);
+
+// A cell as tests/fixtures/xls/dump_with_xlrd.py prints it: its type ("text", "number",
+// "date", "boolean", "error") and its value (a date as xlrd's [y, m, d, hh, mm, ss]).
+QString xlrdType(const Value& v);
+QJsonValue xlrdValue(const Value& v);
+QJsonArray dateTuple(double serial);
 
 // Little-endian pieces of hand-made BIFF records.
 QByteArray le16(unsigned v);

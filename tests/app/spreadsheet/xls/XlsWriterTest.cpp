@@ -118,56 +118,6 @@ QTemporaryDir* XlsWriterRoundTrip::dir_ = nullptr;
 QString XlsWriterRoundTrip::path_;
 Workbook* XlsWriterRoundTrip::expected_ = nullptr;
 
-// [y, m, d, hh, mm, ss] as xlrd's xldate_as_tuple gives it (to the nearest second).
-QJsonArray dateTuple(double serial)
-{
-    const auto days = static_cast<qint64>(std::floor(serial));
-    const auto seconds =
-        static_cast<int>(std::llround((serial - static_cast<double>(days)) * 86400.0));
-    // Serials below 61 count from 31 December 1899, the rest (past the phantom 29 February
-    // 1900) from the 30th.
-    const QDate d =
-        days < 61 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
-    return QJsonArray{d.year(),       d.month(),         d.day(),
-                      seconds / 3600, seconds / 60 % 60, seconds % 60};
-}
-
-QString xlrdType(const Value& v)
-{
-    switch (v.type()) {
-    case ValueType::Text:
-        return QStringLiteral("text");
-    case ValueType::Number:
-        return QStringLiteral("number");
-    case ValueType::Date:
-        return QStringLiteral("date");
-    case ValueType::Boolean:
-        return QStringLiteral("boolean");
-    case ValueType::Error:
-        return QStringLiteral("error");
-    default:
-        return QStringLiteral("empty");
-    }
-}
-
-QJsonValue xlrdValue(const Value& v)
-{
-    switch (v.type()) {
-    case ValueType::Text:
-        return v.text();
-    case ValueType::Number:
-        return v.number();
-    case ValueType::Date:
-        return dateTuple(v.dateSerial());
-    case ValueType::Boolean:
-        return v.boolean();
-    case ValueType::Error:
-        return static_cast<int>(v.error());
-    default:
-        return QJsonValue();
-    }
-}
-
 int nonEmptyCells(const Worksheet& ws)
 {
     int n = 0;
