@@ -253,6 +253,86 @@ def xls_seeds(xlsx_files):
                 out("xls_biff", base + ".biff", prefix + bytes(stream_bytes))
 
 
+# Excel 2.x-4.0: bare record streams, assembled record by record -----------------------------
+
+def rec(rid, body=b""):
+    return struct.pack("<HH", rid, len(body)) + body
+
+
+def early_sheet(version, rows, codepage=1252, date1904=False):
+    """A BIFF2, BIFF3 or BIFF4 worksheet substream: formats, XFs (XF 1 a date) and cells."""
+    bof_id = {2: 0x0009, 3: 0x0209, 4: 0x0409}[version]
+    body = struct.pack("<HH", version << 8, 0x0010) + (b"" if version == 2 else b"\0\0")
+    data = rec(bof_id, body) + rec(0x0042, struct.pack("<H", codepage))
+    if date1904:
+        data += rec(0x0022, struct.pack("<H", 1))
+    for code in (b"General", b"0.00", b"dd/mm/yyyy hh:mm:ss"):
+        pre = b"\0\0" if version == 4 else b""
+        data += rec(0x041E if version == 4 else 0x001E, pre + bytes([len(code)]) + code)
+    for fmt in (0, 2):
+        if version == 2:
+            data += rec(0x0043, bytes([0, 0, fmt, 0]))
+        else:
+            data += rec(0x0243 if version == 3 else 0x0443, bytes([0, fmt]) + bytes(10))
+    formula = {2: 0x0006, 3: 0x0206, 4: 0x0406}[version]
+    for r, row in enumerate(rows):
+        for c, value in enumerate(row):
+            if version == 2:
+                head = struct.pack("<HH", r, c) + bytes([1 if isinstance(value, datetime.datetime) else 0, 0, 0])
+            else:
+                head = struct.pack("<HHH", r, c, 1 if isinstance(value, datetime.datetime) else 0)
+            if value is None:
+                continue
+            if isinstance(value, datetime.datetime):
+                value = (value - datetime.datetime(1899, 12, 30)).total_seconds() / 86400
+            if isinstance(value, bool):
+                data += rec(0x0005 if version == 2 else 0x0205, head + bytes([int(value), 0]))
+            elif isinstance(value, str) and value.startswith("="):
+                text = value[1:].encode("cp1252")
+                result = b"\0\0\0\0\0\0\xff\xff"
+                tail = b"\0\0" if version == 2 else b"\0\0\0\0"
+                data += rec(formula, head + result + tail)
+                data += rec(0x0007, bytes([len(text)]) + text) if version == 2 else \
+                    rec(0x0207, struct.pack("<H", len(text)) + text)
+            elif isinstance(value, str):
+                text = value.encode("cp1252")
+                count = bytes([len(text)]) if version == 2 else struct.pack("<H", len(text))
+                data += rec(0x0004 if version == 2 else 0x0204, head + count + text)
+            elif isinstance(value, int) and version == 2 and 0 <= value < 65536:
+                data += rec(0x0002, head + struct.pack("<H", value))
+            elif isinstance(value, int) and version > 2:
+                data += rec(0x027E, head + struct.pack("<I", (value << 2 | 2) & 0xFFFFFFFF))
+            else:
+                data += rec(0x0003 if version == 2 else 0x0203, head + struct.pack("<d", value))
+    return data + rec(0x000A)
+
+
+def early_workbook4(sheets):
+    """An Excel 4.0 workbook: globals, then each worksheet behind its SHEETHDR record."""
+    names = b"".join(rec(0x0085, bytes([len(n)]) + n) for n, _ in sheets)
+    head = rec(0x0409, struct.pack("<HHH", 0x0400, 0x0100, 0)) + rec(0x0042, struct.pack("<H", 1252))
+    data = head + rec(0x008E, struct.pack("<I", len(head) + 8 + len(names))) + names
+    for name, sub in sheets:
+        data += rec(0x008F, struct.pack("<I", len(sub)) + bytes([len(name)]) + name) + sub
+    return data + rec(0x000A)
+
+
+def early_xls_seeds():
+    rows = plate_rows(4)
+    rows[0] = [datetime.datetime(2002, 5, 12, 10, 31, 8)]
+    rows.append([5, "A05", "=formula text", True])
+    files = {
+        "excel2.xls": early_sheet(2, rows),
+        "excel3-1904.xls": early_sheet(3, rows, date1904=True),
+        "excel4.xls": early_sheet(4, rows, codepage=10029),
+        "excel4-workbook.xls": early_workbook4([(b"notes", early_sheet(4, [["free", 1]])),
+                                                (b"data", early_sheet(4, rows))]),
+    }
+    for name, data in files.items():
+        out("xls_reader", name, data)
+        out("xls_biff", name.replace(".xls", ".biff"), b"\x01" + data)
+
+
 # grids -------------------------------------------------------------------------------------
 
 def text_payload(s, long_form=True):
@@ -377,6 +457,7 @@ def main():
     xlsx_files = xlsx_seeds()
     parts_seeds(xlsx_files)
     xls_seeds(xlsx_files)
+    early_xls_seeds()
     grid_seeds()
     settings_ini_seeds()
     total = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(CORPUS) for f in fs)

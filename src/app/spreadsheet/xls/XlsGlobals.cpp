@@ -83,8 +83,8 @@ void GlobalsReader::readBof()
     requireLength(r, 4);
     const std::uint16_t version = u16At(r.body);
     if (u16At(r.body + 2) != SubstreamType::Globals)
-        throwCause(QStringLiteral("the workbook is in a single-sheet format older than Excel 5, "
-                                  "which cannot be read; save it in Excel as .xlsx."));
+        throwDamaged(QStringLiteral("the workbook stream starts with a sheet instead of the "
+                                    "workbook globals"));
     if (version == kBiff8Version)
         g_.biff8 = true;
     else if (version == kBiff5Version)

@@ -202,8 +202,10 @@ void SheetReader::readFormula(const BiffRecord& r, const CellAt& at, const std::
     case 3:
         rowFor(r, row, column).putText(column, QString());
         break;
-    default:
-        break;
+    default: // a result of no known kind: no value to show
+        throwDamaged(QStringLiteral("the formula at offset %1 has a result of unknown type %2")
+                         .arg(r.offset)
+                         .arg(result[0]));
     }
 }
 

@@ -160,6 +160,12 @@ std::vector<BadInput> badInputs()
          "no STRING"},
         {"FormulaTextAtTheEndOfTheSheet", craftFile(oneSheet(QByteArray(), textFormula(0, 0))),
          "no STRING"},
+        {"FormulaResultOfUnknownType",
+         craftFile(
+             oneSheet(QByteArray(), record(0x0006, cellHeader(0, 0, 15) +
+                                                       QByteArray("\x05\0\0\0\0\0\xFF\xFF", 8) +
+                                                       le16(0) + le32(0) + le16(0)))),
+         "unknown type 5"},
     };
 }
 
