@@ -51,6 +51,7 @@ private:
     void readSheetHeader(const BiffRecord& r);
     void readSst(const BiffRecord& r);
     void finish();
+    [[noreturn]] void endsWithoutEof() const;
     static void requireLength(const BiffRecord& r, std::size_t length);
 
     BiffStream& stream_;
@@ -246,7 +247,7 @@ void GlobalsReader::readRecord(const BiffRecord& r)
     case RecordId::Bof2:
     case RecordId::Bof3:
     case RecordId::Bof4:
-        throwDamaged(QStringLiteral("the workbook globals end without an EOF record"));
+        endsWithoutEof();
     default:
         break;
     }
@@ -328,6 +329,15 @@ XlsGlobals GlobalsReader::readToEof()
         }
         readRecord(r);
     }
+    endsWithoutEof();
+}
+
+void GlobalsReader::endsWithoutEof() const
+{
+    // An Excel 2.x-4.0 worksheet is its own globals.
+    if (g_.version <= 4 && !workbook4_ && !g_.sheets.empty())
+        throwDamaged(QStringLiteral("the sheet \"%1\" ends without an EOF record")
+                         .arg(g_.sheets.front().name));
     throwDamaged(QStringLiteral("the workbook globals end without an EOF record"));
 }
 

@@ -248,7 +248,7 @@ TEST(XlsEarlyVersions, DamagedFilesAreRefusedWithACause)
         const char* cause;
     } cases[] = {
         {"cut inside a record", good.left(good.size() - 9), "runs past the end of the stream"},
-        {"without its EOF", good.left(good.size() - 4), "without an EOF"},
+        {"without its EOF", good.left(good.size() - 4), "sheet \"Sheet1\" ends without an EOF"},
         {"sheet past the end", pastTheEnd, "runs past the end of the stream"},
         {"encrypted", bof(4, 0x0010) + record(0x002F, le32(0)) + eof(), "password-protected"},
         {"damaged MULRK", bof(4, 0x0010) + record(0x00BD, le16(0) + le16(0) + le16(0)) + eof(),
