@@ -234,6 +234,11 @@ TEST(XlsEarlyVersions, TheFileIsKnownByItsFirstRecordAndNamesItsSheet)
     const auto wb = readWorkbookBytes(bytes, QStringLiteral("/runs/day 3/ABC-3-1.xls"));
     EXPECT_EQ(wb->worksheet(1).name(), QStringLiteral("ABC-3-1"));
     EXPECT_EQ(wb->worksheet(QStringLiteral("abc-3-1")).cell(2, 2).number(), 0.125);
+    // A BIFF8 stream saved without its compound file is read as well.
+    const QByteArray bare = craftStream(
+        QByteArray(), {{QStringLiteral("data"), record(0x0203, cellHeader(0, 0, 15) + le64(8))}});
+    EXPECT_EQ(sniffWorkbookFormat(bare.left(8)), WorkbookFormat::Xls);
+    EXPECT_EQ(readXls(bare)->worksheet(QStringLiteral("data")).cell(1, 1).number(), 8);
 }
 
 TEST(XlsEarlyVersions, DamagedFilesAreRefusedWithACause)
