@@ -20,8 +20,6 @@ constexpr std::uint8_t kRich = 0x08;
 QString readUnicodeString(BiffContinueReader& in, bool shortCount, bool withExtras)
 {
     const std::size_t count = shortCount ? in.u8() : in.u16();
-    if (count == 0 && !withExtras)
-        return QString();
     const std::uint8_t options = in.u8();
     std::size_t runs = 0;
     std::size_t extended = 0;

@@ -13,8 +13,6 @@ class BiffContinueReader;
 // A BIFF8 string: character count (8-bit when shortCount, else 16-bit), option byte and
 // characters, which may go on in CONTINUE records. withExtras reads the rich-text runs and
 // phonetic block that strings of the shared string table may carry, and skips them.
-// Without withExtras, an empty string may lack its option byte, as some writers leave it
-// out of an empty cell text.
 QString readUnicodeString(BiffContinueReader& in, bool shortCount, bool withExtras);
 
 // A BIFF5/7 string at p: a byte count (countWidth 1 or 2 bytes) and the bytes in the

@@ -20,9 +20,10 @@ namespace {
 
 constexpr std::uint16_t kDialogSheet = 0x0010; // WSBOOL flag
 
+// Asked of every record: the low byte rules out all other records in one test.
 bool isBof(std::uint16_t id)
 {
-    return id == RecordId::Bof || isEarlyBof(id);
+    return (id & 0xFF) == 0x09 && (id == RecordId::Bof || isEarlyBof(id));
 }
 
 class SheetReader {
@@ -49,7 +50,7 @@ private:
     };
 
     void readRecord(const BiffRecord& r);
-    bool readEarlyRecord(const BiffRecord& r);
+    void readEarlyRecord(const BiffRecord& r);
     void reserveRows(const BiffRecord& r);
     void readFormula(const BiffRecord& r, const CellAt& at, const std::uint8_t* result);
     void readMulRk(const BiffRecord& r);
@@ -147,8 +148,11 @@ XlsRowBuffer& SheetReader::rowFor(const BiffRecord& r, std::uint16_t row, std::u
     return cells_;
 }
 
+// A formula's text result must come before the cells of another row.
 void SheetReader::flushRow()
 {
+    if (stringPending_)
+        missingFormulaString();
     if (!cells_.empty())
         cells_.flushInto(sheet());
 }
@@ -156,6 +160,9 @@ void SheetReader::flushRow()
 QString SheetReader::readCellString(const BiffRecord& r, std::size_t start)
 {
     if (g_.biff8) {
+        // Some writers leave the option byte out of an empty text.
+        if (r.length == start + 2 && u16At(r.body + start) == 0)
+            return QString();
         BiffContinueReader in(stream_, r, start);
         return readUnicodeString(in, false, false);
     }
@@ -231,23 +238,28 @@ void SheetReader::readFormulaString(const BiffRecord& r)
     rowFor(r, pendingRow_, pendingColumn_).putText(pendingColumn_, std::move(text));
 }
 
-// A MULRK or MULBLANK record: row, first column, one entry of entryBytes per cell, last
+[[noreturn]] void multipleCellsDamaged(const BiffRecord& r)
+{
+    throwDamaged(
+        QStringLiteral("the %1 record at offset %2 is %3 bytes long, which does not fit "
+                       "the columns it names")
+            .arg(r.id == RecordId::MulRk ? QStringLiteral("MULRK") : QStringLiteral("MULBLANK"))
+            .arg(r.offset)
+            .arg(r.length));
+}
+
+// A MULRK or MULBLANK record: row, first column, one entry of kEntryBytes per cell, last
 // column. A record whose length does not hold whole entries, holds none, or disagrees
 // with its last column is damaged: taking it for fewer cells would lose data unseen.
-std::size_t multipleCellCount(const BiffRecord& r, std::size_t entryBytes)
+template <std::size_t kEntryBytes> std::size_t multipleCellCount(const BiffRecord& r)
 {
     constexpr std::size_t kFrame = 6;
-    const std::size_t count = r.length > kFrame ? (r.length - kFrame) / entryBytes : 0;
-    const bool whole = r.length >= kFrame && (r.length - kFrame) % entryBytes == 0;
-    const std::uint16_t first = r.length >= 4 ? u16At(r.body + 2) : 0;
-    const std::uint16_t last = r.length >= kFrame ? u16At(r.body + r.length - 2) : 0;
-    if (count == 0 || !whole || static_cast<std::size_t>(last) + 1 != first + count)
-        throwDamaged(
-            QStringLiteral("the %1 record at offset %2 is %3 bytes long, which does not "
-                           "fit the columns it names")
-                .arg(r.id == RecordId::MulRk ? QStringLiteral("MULRK") : QStringLiteral("MULBLANK"))
-                .arg(r.offset)
-                .arg(r.length));
+    if (r.length < kFrame + kEntryBytes || (r.length - kFrame) % kEntryBytes != 0)
+        multipleCellsDamaged(r);
+    const std::size_t count = (r.length - kFrame) / kEntryBytes;
+    const std::size_t first = u16At(r.body + 2);
+    if (u16At(r.body + r.length - 2) + std::size_t{1} != first + count)
+        multipleCellsDamaged(r);
     if (first + count > kMaxColumns)
         throwDamaged(
             QStringLiteral("the cell record at offset %1 runs beyond the 256 columns of an "
@@ -258,7 +270,7 @@ std::size_t multipleCellCount(const BiffRecord& r, std::size_t entryBytes)
 
 void SheetReader::readMulRk(const BiffRecord& r)
 {
-    const std::size_t count = multipleCellCount(r, 6);
+    const std::size_t count = multipleCellCount<6>(r);
     const std::uint16_t row = u16At(r.body);
     const std::uint16_t first = u16At(r.body + 2);
     const std::uint8_t* p = r.body + 4;
@@ -268,7 +280,7 @@ void SheetReader::readMulRk(const BiffRecord& r)
 
 void SheetReader::checkMulBlank(const BiffRecord& r)
 {
-    multipleCellCount(r, 2);
+    multipleCellCount<2>(r);
 }
 
 void SheetReader::readBoolErr(const BiffRecord& r, const CellAt& at, const std::uint8_t* value)
@@ -295,6 +307,7 @@ void SheetReader::readLabelSst(const BiffRecord& r)
     put(r, u16At(r.body), u16At(r.body + 2), XlsCell::sharedTextCell(index));
 }
 
+// The records of BIFF5/8 first: this switch sees every record of every sheet.
 void SheetReader::readRecord(const BiffRecord& r)
 {
     switch (r.id) {
@@ -330,68 +343,70 @@ void SheetReader::readRecord(const BiffRecord& r)
             readFormula(r, earlyCellAt(r), r.body + 7);
             return;
         }
-        [[fallthrough]];
-    case RecordId::Formula3: // also in BIFF5/8 streams of some writers, as other readers take them
-    case RecordId::Formula4:
         requireLength(r, 14);
         readFormula(r, cellAt(r), r.body + 6);
         return; // keeps the pending STRING
     case RecordId::String:
-    case RecordId::String2:
         readFormulaString(r);
         return;
     case RecordId::Dimensions:
         reserveRows(r);
-        break;
-    case RecordId::Dimensions2:
-        if (g_.version == 2)
-            reserveRows(r);
         break;
     case RecordId::WsBool:
         if (r.length >= 2 && (u16At(r.body) & kDialogSheet) && !sheet_)
             dialog_ = true;
         break;
     default:
-        if (readEarlyRecord(r))
-            break;
-        // ARRAY, SHRFMLA and TABLE may stand between a FORMULA and its STRING.
-        return;
+        readEarlyRecord(r);
+        break;
     }
-    if (stringPending_)
-        missingFormulaString();
 }
 
-// The cell records of BIFF2; false for any other record. Some writers use them in later
-// streams too; their layout is the same wherever they stand.
-bool SheetReader::readEarlyRecord(const BiffRecord& r)
+// The records of BIFF2 to BIFF4 that BIFF5/8 know by other identifiers or layouts. Some
+// writers use them in later streams too (as other readers take them); their layout is
+// the same wherever they stand. Any other record is passed over: ARRAY, SHRFMLA and TABLE
+// may stand between a FORMULA and its STRING.
+void SheetReader::readEarlyRecord(const BiffRecord& r)
 {
     switch (r.id) {
+    case RecordId::Formula3:
+    case RecordId::Formula4:
+        requireLength(r, 14);
+        readFormula(r, cellAt(r), r.body + 6);
+        return;
+    case RecordId::String2:
+        readFormulaString(r);
+        return;
+    case RecordId::Ixfe2:
+        requireLength(r, 2);
+        ixfe_ = u16At(r.body);
+        return;
+    case RecordId::Dimensions2:
+        if (g_.version == 2)
+            reserveRows(r);
+        return;
     case RecordId::Number2:
         requireLength(r, 15);
         put(r, u16At(r.body), u16At(r.body + 2), number(f64At(r.body + 7), earlyCellAt(r).date));
-        return true;
+        break;
     case RecordId::Integer2:
         requireLength(r, 9);
         put(r, u16At(r.body), u16At(r.body + 2), number(u16At(r.body + 7), earlyCellAt(r).date));
-        return true;
+        break;
     case RecordId::Label2: {
         requireLength(r, 8);
         const std::uint16_t column = u16At(r.body + 2);
         const std::uint8_t* p = r.body + 7;
         rowFor(r, u16At(r.body), column)
             .putText(column, readByteString(p, r.body + r.length, 1, codePage_, r.offset));
-        return true;
+        break;
     }
     case RecordId::BoolErr2:
         requireLength(r, 9);
         readBoolErr(r, earlyCellAt(r), r.body + 7);
-        return true;
-    case RecordId::Ixfe2: // not a cell: a pending STRING may still follow
-        requireLength(r, 2);
-        ixfe_ = u16At(r.body);
-        return false;
+        break;
     default:
-        return false;
+        break;
     }
 }
 
