@@ -277,7 +277,8 @@ void GlobalsReader::finish()
     std::stable_sort(dateFormats.begin(), dateFormats.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     // Before BIFF5 every format a workbook uses, the built-in ones too, has its FORMAT
-    // record, so the code decides; a format without one is taken as built in.
+    // record, so the code decides. A format without one is taken as built in, in every
+    // version: East Asian and Thai Excel leave out the records of their date formats.
     const bool early = g_.version <= 4;
     const auto isDateFormat = [&dateFormats, early](std::uint16_t format) {
         if (!early && isStandardFormatIndex(format))
@@ -287,7 +288,7 @@ void GlobalsReader::finish()
                              [](std::uint16_t f, const auto& entry) { return f < entry.first; });
         if (it != dateFormats.begin() && (it - 1)->first == format)
             return (it - 1)->second;
-        return early && isBuiltInDateFormat(format);
+        return isBuiltInDateFormat(format);
     };
 
     g_.dateXfs.resize(xfFormats_.size());

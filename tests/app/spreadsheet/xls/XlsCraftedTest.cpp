@@ -3,6 +3,7 @@
 #include "app/spreadsheet/xls/XlsReader.h"
 
 #include <bit>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,28 @@ TEST(XlsCrafted, RkAndMulRkNumbers)
     EXPECT_TRUE(sameValue(ws.cell(2, 3), Value(7)));
     EXPECT_TRUE(sameValue(ws.cell(2, 4), Value(1.5)));
     EXPECT_TRUE(sameValue(ws.cell(2, 5), Value(-2.5)));
+}
+
+// Japanese, Chinese and Korean Excel use the built-in date formats 27-36 and 50-58 (Thai
+// Excel 71-81) without always writing their FORMAT records; a FORMAT record, where there is
+// one, still decides.
+TEST(XlsCrafted, EastAsianBuiltInDateFormatsWithoutTheirRecordsAreDates)
+{
+    const unsigned dateIds[] = {27, 31, 36, 50, 55, 58, 71, 81};
+    QByteArray globals = format(57, QStringLiteral("0.00"));
+    for (unsigned id : dateIds)
+        globals += xf(id);
+    globals += xf(57) + xf(37);
+    QByteArray cells;
+    const int count = static_cast<int>(std::size(dateIds)) + 2;
+    for (int x = 0; x < count; ++x)
+        cells += number(0, x, x, 45000.5);
+    const auto wb = readCraftedSheet(cells, globals);
+    const Worksheet& ws = wb->worksheet(1);
+    for (int x = 0; x < static_cast<int>(std::size(dateIds)); ++x)
+        EXPECT_TRUE(sameValue(ws.cell(1, x + 1), Value::date(45000.5))) << "format " << dateIds[x];
+    EXPECT_TRUE(sameValue(ws.cell(1, count - 1), Value(45000.5))) << "format 57 with a number code";
+    EXPECT_TRUE(sameValue(ws.cell(1, count), Value(45000.5))) << "format 37, a number format";
 }
 
 TEST(XlsCrafted, DateFormatsThroughXfAndFormatRecords)
