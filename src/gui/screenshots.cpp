@@ -7,6 +7,7 @@
 // screenshots.sh does); the output workbook goes to the folder "output" beside the screen
 // folder; nothing is opened on the desktop.
 #include <cstdio>
+#include <vector>
 #include <functional>
 
 #include <QAbstractButton>
@@ -34,9 +35,20 @@ QString gOutput;
 
 void Save(QWidget* widget, const QString& name)
 {
+    // During a run the status line and the bar hold their paints until the next display
+    // frame; the picture shows them as they stand now, as the screen does a frame later.
+    std::vector<QWidget*> held;
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        if (!child->updatesEnabled()) {
+            held.push_back(child);
+            child->setUpdatesEnabled(true);
+        }
+    }
     const QString path = QDir(gOutput).filePath(name);
     if (!widget->grab().save(path))
         std::fprintf(stderr, "pelgro-screenshots: could not write %s\n", qPrintable(path));
+    for (QWidget* child : held)
+        child->setUpdatesEnabled(false);
 }
 
 QAbstractButton* FindButton(QWidget* box, const QString& caption)
