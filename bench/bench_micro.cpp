@@ -25,6 +25,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include "app/spreadsheet/Workbook.h"
@@ -268,6 +269,23 @@ void BM_DeflateSheetXmlZlib1(benchmark::State& state)
     });
 }
 BENCHMARK(BM_DeflateSheetXmlZlib1)->Unit(benchmark::kMillisecond);
+
+// libdeflate's level 1 with its CRC. It compresses whole buffers only, so each block is a
+// stream of its own, closed; the size is what counts here.
+void BM_DeflateSheetXmlLibdeflate1(benchmark::State& state)
+{
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+    deflateBlocks(state, [compressor, out = std::string()](const std::string& block, bool) mutable {
+        benchmark::DoNotOptimize(libdeflate_crc32(0, block.data(), block.size()));
+        out.resize(libdeflate_deflate_compress_bound(compressor, block.size()));
+        const std::size_t size = libdeflate_deflate_compress(compressor, block.data(), block.size(),
+                                                             out.data(), out.size());
+        benchmark::DoNotOptimize(out.data());
+        return size;
+    });
+    libdeflate_free_compressor(compressor);
+}
+BENCHMARK(BM_DeflateSheetXmlLibdeflate1)->Unit(benchmark::kMillisecond);
 
 const QString kPlate = QStringLiteral("Cell Plate #");
 const QString kWell = QStringLiteral("Cell Plate Wells ##");

@@ -15,6 +15,7 @@ packages=(
   libzip-dev
   libexpat1-dev
   zlib1g-dev
+  libdeflate-dev
   nettle-dev
   libcurl4-openssl-dev
   libgtest-dev

@@ -17,7 +17,10 @@ void tuneAllocator();
 // sixteen workers starting together spend most of their first workbooks waiting on each
 // other. Growing it once up front costs no resident memory: pages are only taken when first
 // written. Where the system offers it, that room is backed with huge pages, so each heap's
-// first megabytes cost a fault per huge page rather than one per page.
+// first megabytes cost a fault per huge page rather than one per page. Measured on a screen
+// of 1,500 workbooks at 15 processors, a run with the mallopt settings of tuneAllocator
+// alone took about 1.15 times as long as with these reservations too (interleaved runs; at
+// 2 processors the two were within noise of each other).
 void reserveThreadHeap();
 
 } // namespace pelgro

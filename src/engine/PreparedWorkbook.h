@@ -20,14 +20,6 @@ struct RowKey {
     std::size_t hash = 0;
 };
 
-// Where a row's key stands in mdicKeyRows once filed: the output row of the key, whether
-// the row added the key to the run, and whether an earlier row of the same workbook had it.
-struct KeyedRow {
-    std::int32_t outputRow = 0;
-    bool added = false;
-    bool repeated = false;
-};
-
 // The keys of the rows of one workbook, taken from the sheet before they are walked: row
 // firstRow + i has keys[i], and the data end after the last. All keys share one buffer, so
 // preparing a row allocates nothing; mdicKeyRows copies a key only when it adds it. The key
@@ -41,10 +33,6 @@ struct PreparedRows {
     // rows another processor wrote.
     std::vector<Value> cells;
     std::size_t cellsPerRow = 0;
-    // Set when the keys were filed in mdicKeyRows ahead of the engine (RowKeyStage), keyed[i]
-    // for keys[i]; the engine then takes the rows as filed instead of filing them itself.
-    std::vector<KeyedRow> keyed;
-    bool keyedAhead = false;
 
     Value* cellsOf(std::size_t index)
     {

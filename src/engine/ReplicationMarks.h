@@ -8,9 +8,9 @@
 
 namespace pelgro {
 
-// Whether each replication cell of the output holds a value, kept on the engine's thread as
-// the cells are stored, so that the overwrite guard need not read a cell that the output's
-// writer may still be moving. A cell never stored is blank.
+// Whether each replication cell of the output holds a value, kept as the cells are stored,
+// so that the overwrite guard reads a byte rather than the cell. A cell never stored is
+// blank.
 class ReplicationMarks {
 public:
     enum Mark : std::uint8_t { Blank, Filled, List };

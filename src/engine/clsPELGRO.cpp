@@ -15,7 +15,6 @@
 #include "clsPELGROImpl.h"
 #include "OutputWorkbookPath.h"
 #include "RunEvents.h"
-#include "RowKeyStage.h"
 #include "WorkbookReadAhead.h"
 #include "structure/MissingColumns.h"
 #include "structure/clsStructure.h"
@@ -61,8 +60,6 @@ clsPELGRO::Impl::~Impl()
     // Whatever a failed run left open is discarded unsaved.
     try {
         StopReadAhead();
-        gridWriter.reset();
-        gridBatch = {};
         moStructure.reset();
         mwsOutput = nullptr;
         mwbOutput = nullptr;
@@ -138,7 +135,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         SaveOutput();
     } catch (const AppError& e) {
         StopReadAhead();
-        // A stopped run keeps what its writer has still to move; any other end drops it.
+        // A stopped run keeps what it has placed; any other end drops it.
         if (e.isStopConfirmed()) {
             try {
                 FillOutputSheet();
@@ -158,7 +155,6 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
             mbRunning = false;
             return;
         }
-        gridWriter.reset();
         if (!e.isCancelled())
             basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
                                   mailOnError());
@@ -166,7 +162,6 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         raiseCancelled();
     } catch (const std::exception& e) {
         StopReadAhead();
-        gridWriter.reset();
         basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
                               mailOnError());
         mbRunning = false;
@@ -225,25 +220,17 @@ void clsPELGRO::Impl::StartReadAhead(const std::vector<QStringList>& lists)
     // can locate them, and build the keys, in the workbook it has just read.
     const RunColumns columns{keyColumns, outputColumns, dataColumn, mdicKeyRows.compareMode()};
     // The engine's own thread is one of the jobs, and the one the run waits on: with a
-    // worker for every processor it would have to share one. From three jobs on, another
-    // moves the output's cells (OutputGridWriter). From ten on, another files the keys
-    // (RowKeyStage): it takes a processor from the reading, which pays only while enough
-    // workers are left to keep ahead of the engine.
-    const bool writer = readAheadJobs >= 3;
-    const bool filer = readAheadJobs >= 10;
-    if (writer)
-        gridWriter = std::make_unique<OutputGridWriter>(outputCells);
-    const int count = static_cast<int>(all.size());
+    // worker for every processor it would have to share one. It files the keys and places
+    // the cells itself: a thread for either (moving the cells into the grid, filing the keys
+    // ahead) changed a run of 1,500 workbooks by less than the run-to-run noise, at 2
+    // processors and at 15.
     readAhead = std::make_unique<WorkbookReadAhead>(
-        std::move(all), readAheadJobs - 1 - (writer ? 1 : 0) - (filer ? 1 : 0),
+        std::move(all), readAheadJobs - 1,
         [columns](const Workbook& workbook) { return PrepareWorkbook(workbook, columns); });
-    if (filer)
-        keyStage = std::make_unique<RowKeyStage>(*readAhead, count, mdicKeyRows, mlNextRow);
 }
 
 void clsPELGRO::Impl::StopReadAhead()
 {
-    keyStage.reset();
     readAhead.reset();
 }
 

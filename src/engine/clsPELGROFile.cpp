@@ -13,7 +13,6 @@
 #include "app/spreadsheet/WorkbookHelpers.h"
 #include "RunEvents.h"
 #include "structure/clsStructure.h"
-#include "RowKeyStage.h"
 #include "WorkbookReadAhead.h"
 #include "support/AppError.h"
 #include "support/Prefetch.h"
@@ -42,7 +41,6 @@ void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, 
             mbStopRequested = false;
         }
         ProcessDataSheet(baseName, index, count);
-        PostOutputCells();
         CloseSource();
         if (events)
             events->ProcessedFile();
@@ -80,32 +78,18 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
     const std::int32_t firstRow =
         sourcePrepared ? sourcePrepared->firstRow : basFuncs::GetHeaderRow(*mwbSource) + 1;
     const std::int16_t replication = GetReplicationNum(mwbSource->name());
-    if (PreparedRows* rows = SourceRows(firstRow); rows && rows->keyedAhead) {
-        // The keys were filed ahead, in this order: what is left is the rows' values and the
-        // output cells of their new keys, in the same order of checks as ProcessRow's.
-        const size_t rowCount = rows->keys.size();
-        for (size_t i = 0; i < rowCount; ++i) {
-            const auto row = firstRow + static_cast<std::int32_t>(i);
-            const KeyedRow& keyed = rows->keyed[i];
-            if (keyed.repeated)
-                RaiseDuplicateKey(row);
-            PlaceRow(keyed.outputRow, keyed.added, row, replication, rows->cellsOf(i));
-        }
-        return;
-    } else if (rows) {
+    if (PreparedRows* rows = SourceRows(firstRow)) {
         // Each row's key lands somewhere else in mdicKeyRows and the output, which outgrow
         // the cache. What a row will read is asked for in stages some rows ahead
         // (prefetchStream): the key's bucket, then its entry (and the row's data cell), then
-        // the entry's text and, unless the writer owns the grid, its output cell. The cells
-        // a worker took along with the rows lie in another processor's cache: they are asked
-        // for early too.
+        // the entry's text and its output cell. The cells a worker took along with the rows
+        // lie in another processor's cache: they are asked for early too.
         const size_t rowCount = rows->keys.size();
         const int column = static_cast<int>(outputColumns.size()) + replication;
-        const bool gridIsOurs = !gridWriter;
         const auto hashAt = [rows](size_t j) { return rows->keys[j].hash; };
         for (size_t i = 0; i < rowCount; ++i) {
             const int textAhead = mdicKeyRows.prefetchStream(i, rowCount, hashAt);
-            if (textAhead >= 0 && gridIsOurs)
+            if (textAhead >= 0)
                 outputCells.prefetch(mdicKeyRows.entry(textAhead).row, column);
             if (const size_t ahead = i + KeyRowIndex::kBucketAhead; ahead < rowCount) {
                 if (const Value* cells = rows->cellsOf(ahead)) {
@@ -151,13 +135,6 @@ void clsPELGRO::Impl::PlaceRow(std::int32_t outputRow, bool added, std::int32_t 
     StoreReplicationValue(outputRow, added, row, replication, prepared);
     if (!added)
         return;
-    // Keys filed ahead took their rows from a count of their own, which must be this one.
-    if (outputRow != mlNextRow)
-        throw AppError(ErrorNumber::InvalidCall, QStringLiteral("clsPELGRO"),
-                       QStringLiteral("The key of row %1 was given output row %2 instead of %3.")
-                           .arg(row)
-                           .arg(outputRow)
-                           .arg(mlNextRow));
     for (int k = 0; k < outputColumns.size(); ++k) {
         const std::int16_t position = outputPositions[static_cast<size_t>(k)];
         if (prepared && position > 0)
@@ -171,16 +148,10 @@ void clsPELGRO::Impl::PlaceRow(std::int32_t outputRow, bool added, std::int32_t 
 Workbook* clsPELGRO::Impl::OpenSource(const QString& path)
 {
     sourceSerial = runFileIndex++;
-    // A batch a failed workbook left points into cells already freed; it is never posted.
-    // The room of its moves is kept.
-    gridBatch.moves.clear();
-    gridBatch.values.clear();
-    gridBatch.cells.reset();
     sourcePrepared.reset();
     sourceRows.reset();
     if (readAhead) {
-        WorkbookReadAhead::Taken taken =
-            keyStage ? keyStage->take(sourceSerial) : readAhead->take(sourceSerial);
+        WorkbookReadAhead::Taken taken = readAhead->take(sourceSerial);
         sourceBook = std::move(taken.workbook);
         sourcePrepared = std::move(taken.prepared);
         sourceReader = taken.reader;

@@ -15,7 +15,6 @@
 #include "clsPELGRO.h"
 #include "KeyRowIndex.h"
 #include "OutputGrid.h"
-#include "OutputGridWriter.h"
 #include "PreparedWorkbook.h"
 #include "ReplicationMarks.h"
 #include "RowKeyText.h"
@@ -30,7 +29,6 @@ class SpreadsheetApp;
 class Workbook;
 class clsStructure;
 class WorkbookReadAhead;
-class RowKeyStage;
 
 // The state of one run and the operations that share it. Field names follow the engine's
 // established names; see clsPELGRO.h for the public contract.
@@ -51,8 +49,7 @@ struct clsPELGRO::Impl {
     // saving would destroy it.
     void RefuseOutputAmongInputs(const std::vector<QStringList>& lists);
     void StartReadAhead(const std::vector<QStringList>& lists);
-    // Ends the read-ahead and the key stage, so that the engine's thread alone holds
-    // mdicKeyRows again.
+    // Ends the read-ahead; the reads still to come are abandoned.
     void StopReadAhead();
     Workbook* OpenSource(const QString& path);
 
@@ -88,30 +85,15 @@ struct clsPELGRO::Impl {
     void StoreReplicationValue(std::int32_t outputRow, bool added, std::int32_t row,
                                std::int16_t replication, Value* prepared);
     bool MarkedBlank(std::int32_t row, int column) const;
-    // Stores a cell of the output below its header: into the grid, or, while gridWriter
-    // moves the cells, into the workbook's batch, checked here as the grid would check it.
-    // from is moved from when the cell is moved, and must live as long as the batch.
+    // Stores a cell of the output below its header, in the grid; from is moved from.
     void PutOutputCell(std::int32_t row, int column, Value* from)
     {
-        if (gridWriter) {
-            Worksheet::checkCoordinates(row, column);
-            gridBatch.add(row, column, from);
-        } else {
-            outputCells.setCell(row, column, std::move(*from));
-        }
+        outputCells.setCell(row, column, std::move(*from));
     }
     void PutOutputCell(std::int32_t row, int column, Value value)
     {
-        if (gridWriter) {
-            Worksheet::checkCoordinates(row, column);
-            gridBatch.add(row, column, std::move(value));
-        } else {
-            outputCells.setCell(row, column, std::move(value));
-        }
+        outputCells.setCell(row, column, std::move(value));
     }
-    // Hands the workbook's batch, with the cells it moves from, to gridWriter, and the cells
-    // of batches it has moved to the read-ahead's workers to free.
-    void PostOutputCells();
 
     // Work done before a workbook's rows are walked, by a read-ahead worker or here; the
     // static ones touch nothing of the run, so that a worker can call them.
@@ -197,9 +179,6 @@ struct clsPELGRO::Impl {
     int readAheadJobs = 0;
     RunExtras extras;
     std::unique_ptr<WorkbookReadAhead> readAhead;
-    // With ten jobs or more, the thread that files the keys of prepared workbooks ahead of
-    // the engine. Declared after readAhead, which it takes from, so it stops first.
-    std::unique_ptr<RowKeyStage> keyStage;
     int runFileIndex = 0; // position of the workbook being opened among all of the run
     // The input workbook is held here rather than by mxlApp, so that the read-ahead can
     // free it on a worker once it is done with.
@@ -213,10 +192,6 @@ struct clsPELGRO::Impl {
     OutputGrid outputCells{2};
     // Which replication cells of the output hold a value, for the overwrite guard.
     ReplicationMarks replicationMarks;
-    // With three jobs or more, the thread that moves the cells into outputCells, and the
-    // batch of the workbook being walked. Declared after outputCells, so it stops first.
-    std::unique_ptr<OutputGridWriter> gridWriter;
-    OutputGridWriter::Batch gridBatch;
 };
 
 } // namespace pelgro

@@ -109,15 +109,14 @@ void clsPELGRO::Impl::StoreReplicationValue(std::int32_t outputRow, bool added, 
     } else {
         Value cell = mwsSource->cell(row, dataPosition);
         mark = ReplicationMarks::markOf(cell);
-        PutOutputCell(outputRow, column, std::move(cell));
+        PutOutputCell(outputRow, column, &cell);
     }
     // Set once the cell is stored, so that a cell outside the sheet, refused there, has none.
     replicationMarks.set(outputRow, column, mark);
 }
 
 // Whether the cell's text, with leading and trailing spaces removed, is empty, told by its
-// mark rather than by the cell, which the writer may still be moving; a cell outside the
-// sheet fails as reading it would.
+// mark rather than by the cell; a cell outside the sheet fails as reading it would.
 bool clsPELGRO::Impl::MarkedBlank(std::int32_t row, int column) const
 {
     Worksheet::checkCoordinates(row, column);
@@ -131,23 +130,6 @@ bool clsPELGRO::Impl::MarkedBlank(std::int32_t row, int column) const
     }
     // A list of values has no text (error 13).
     throw AppError::standard(ErrorNumber::TypeMismatch);
-}
-
-void clsPELGRO::Impl::PostOutputCells()
-{
-    if (!gridWriter)
-        return;
-    gridBatch.cells = std::move(sourcePrepared);
-    gridBatch.cellsReader = sourceReader;
-    std::vector<OutputGridWriter::Batch> moved = gridWriter->post(std::move(gridBatch));
-    gridBatch = {};
-    for (OutputGridWriter::Batch& batch : moved) {
-        // Room the next workbook's moves can use without asking the allocator again.
-        if (batch.moves.capacity() > gridBatch.moves.capacity())
-            gridBatch.moves.swap(batch.moves);
-        if (readAhead && batch.cells)
-            readAhead->discard({nullptr, std::move(batch.cells), batch.cellsReader});
-    }
 }
 
 } // namespace pelgro

@@ -62,10 +62,6 @@ void clsPELGRO::Impl::WriteOutputHeader()
 
 void clsPELGRO::Impl::FillOutputSheet()
 {
-    if (gridWriter) {
-        gridWriter->finish();
-        gridWriter.reset();
-    }
     outputCells.moveInto(*mwsOutput, std::max(1, readAheadJobs));
 }
 

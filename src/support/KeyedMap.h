@@ -21,10 +21,6 @@ enum class KeyCompare {
 // Case-folded text for comparisons ignoring case. Plain ASCII, by far the usual case for
 // column names and keys, is folded here without the full Unicode tables.
 QString foldCase(const QString& text);
-// Appends foldCase of the characters of chars from position from on to chars, for keys
-// built one after another in one buffer; true when folding leaves them as they are, in which
-// case nothing is appended.
-bool appendFoldedTail(QString& chars, qsizetype from);
 
 // The form a key is compared in under a compare mode: the key itself for an exact map, its
 // case-folded text otherwise. Code that prepares keys away from the map folds them with this.

@@ -70,7 +70,7 @@ protected:
     void expectSameForAnyJobs()
     {
         const RunRecord serial = record(0);
-        // 12 jobs and more file the keys on a thread of their own.
+        // One worker reads ahead at 2 jobs, several at 8 and 12.
         for (int n : {2, 8, 12}) {
             SCOPED_TRACE(n);
             const RunRecord parallel = record(n);

@@ -162,7 +162,7 @@ TEST_F(EngineTest, KeysIgnoreCaseButKeepTrailingSpaces)
 }
 
 // Key values holding ";" or "=" can make two different samples read as one key text; they
-// keep rows of their own, also when read ahead and filed ahead (12 jobs), and only samples
+// keep rows of their own, also when read ahead (4 and 12 jobs), and only samples
 // whose key columns hold the same values (case ignored) share a row.
 TEST_F(EngineTest, KeysAreComparedByTheirValuesNotByTheirText)
 {

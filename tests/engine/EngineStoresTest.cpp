@@ -1,5 +1,4 @@
-// The stores a run fills: the index of its keys and the grid of its output rows, on the
-// run's thread or through the writer that moves the cells on its own.
+// The stores a run fills: the index of its keys and the grid of its output rows.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -7,7 +6,6 @@
 #include "app/spreadsheet/Worksheet.h"
 #include "engine/KeyRowIndex.h"
 #include "engine/OutputGrid.h"
-#include "engine/OutputGridWriter.h"
 #include "support/AppError.h"
 #include "testing/ErrorNumberOf.h"
 
@@ -121,67 +119,4 @@ TEST(OutputGrid, RefusesWhatTheSheetRefuses)
               ErrorNumber::WorkbookError);
     EXPECT_EQ(errorNumberOf([&] { (void)grid.cell(Worksheet::kMaxRows + 1, 1); }),
               ErrorNumber::WorkbookError);
-}
-
-// Cells handed over in batches, some owned by the batch and some moved out of a prepared
-// workbook's cells, land as the same writes made in that order would leave them, however
-// many batches wait; the batches come back, in order, with their cells for the caller to
-// free; a writer dropped before it has finished leaves nothing behind.
-TEST(OutputGridWriter, MovesTheCellsInTheOrderTheyWereHandedOver)
-{
-    OutputGrid direct(2);
-    OutputGrid written(2);
-    std::vector<const PreparedWorkbook*> posted;
-    std::vector<const PreparedWorkbook*> returned;
-    const auto keepReturned = [&returned](const std::vector<OutputGridWriter::Batch>& batches) {
-        for (const OutputGridWriter::Batch& moved : batches) {
-            EXPECT_TRUE(moved.moves.empty());
-            EXPECT_TRUE(moved.values.empty());
-            returned.push_back(moved.cells.get());
-        }
-    };
-    {
-        OutputGridWriter writer(written);
-        for (int b = 0; b < 100; ++b) {
-            OutputGridWriter::Batch batch;
-            batch.cells = std::make_unique<PreparedWorkbook>();
-            batch.cells->rows.emplace();
-            std::vector<Value>& cells = batch.cells->rows->cells;
-            cells.resize(3);
-            for (int k = 0; k < 3; ++k) {
-                const int row = 2 + b / 4; // each cell by four batches in a row
-                const Value value =
-                    (b + k) % 4 == 0 ? Value() : Value(QStringLiteral("b%1k%2").arg(b).arg(k));
-                direct.setCell(row, 1 + k, value);
-                if (k == 1) {
-                    batch.add(row, 1 + k, value);
-                } else {
-                    cells[static_cast<std::size_t>(k)] = value;
-                    batch.add(row, 1 + k, &cells[static_cast<std::size_t>(k)]);
-                }
-            }
-            posted.push_back(batch.cells.get());
-            keepReturned(writer.post(std::move(batch)));
-        }
-        writer.finish();
-        // The batches of the writer's last round come back with the next post, whenever the
-        // writer's thread got its turns.
-        keepReturned(writer.post(OutputGridWriter::Batch{}));
-    }
-    EXPECT_EQ(returned, posted);
-    for (int row = 2; row < 27; ++row) {
-        for (int column = 1; column <= 3; ++column)
-            ASSERT_EQ(written.cell(row, column).toText(), direct.cell(row, column).toText())
-                << row << "," << column;
-    }
-
-    OutputGrid abandoned(2);
-    {
-        OutputGridWriter writer(abandoned);
-        for (int b = 0; b < 20; ++b) {
-            OutputGridWriter::Batch batch;
-            batch.add(2 + b, 1, Value(1.0));
-            writer.post(std::move(batch));
-        }
-    }
 }

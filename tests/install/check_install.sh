@@ -76,7 +76,7 @@ for file in "${expected[@]}"; do
   grep -qxF "$file" "$tmp/contents" || fail "the package lacks /usr/$file"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for dependency in libqt6core6 libzip4 libgsf-1-114 libcurl4; do
+for dependency in libqt6core6 libzip4 libgsf-1-114 libdeflate0 libcurl4; do
   grep -q "$dependency" <<<"$depends" || fail "the package does not depend on $dependency: $depends"
 done
 dpkg -x "$deb" "$tmp/unpacked"

@@ -45,22 +45,6 @@ TEST(KeyedMap, TextModeFoldsAsciiAndUnicodeAlike)
     EXPECT_FALSE(map.exists(QStringLiteral("Ärger=Ä1; ")));
 }
 
-// Keys built one after another in one buffer fold to what foldCase gives each on its own,
-// and one whose folding changes nothing is not copied.
-TEST(KeyedMap, KeysFoldedInPlaceMatchFoldCase)
-{
-    const QString before = QStringLiteral("Well=B02;");
-    for (const QString& key : {QStringLiteral("Plate=1;Well=A01;"), QStringLiteral("plate=1;well=a01;"),
-                               QStringLiteral("@[`{Z=z;"), QStringLiteral("Ärger=Ä1;"),
-                               QStringLiteral("x=\U0001F600Q;"), QStringLiteral("@ABYZ[`abyz{~\x7f"),
-                               QStringLiteral("ABCDÄBCD"), QStringLiteral("ÄBCDEFGH"), QString()}) {
-        QString chars = before + key;
-        const bool unchanged = appendFoldedTail(chars, before.size());
-        EXPECT_EQ(unchanged, foldCase(key) == key) << key.toStdString();
-        EXPECT_EQ(chars, unchanged ? before + key : before + key + foldCase(key)) << key.toStdString();
-    }
-}
-
 TEST(KeyedMap, EntriesStayFoundWhileTheIndexGrows)
 {
     KeyedMap<int> map(KeyCompare::Text);

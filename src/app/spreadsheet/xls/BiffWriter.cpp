@@ -62,11 +62,6 @@ void BiffWriter::record(std::uint16_t id, std::initializer_list<std::uint16_t> f
     }
 }
 
-void BiffWriter::zeros(std::size_t count)
-{
-    std::memset(grow(count), 0, count);
-}
-
 void BiffWriter::bytes(const char* data, std::size_t count)
 {
     if (count != 0)

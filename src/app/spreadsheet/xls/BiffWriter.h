@@ -59,7 +59,6 @@ public:
     void u16(std::uint16_t v) { put16(grow(2), v); }
     void u32(std::uint32_t v) { put32(grow(4), v); }
     void f64(double v) { put64(grow(8), std::bit_cast<std::uint64_t>(v)); }
-    void zeros(std::size_t count);
     void bytes(const char* data, std::size_t count);
     // Characters only: Latin-1 bytes when !highByte (every character must be below U+0100),
     // else UTF-16LE.

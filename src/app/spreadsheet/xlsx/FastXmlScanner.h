@@ -21,6 +21,10 @@ class XmlHandler;
 // anything malformed it gives up, and the part is to be read again by expat, whose
 // verdict then stands.
 //
+// Kept beside expat because it pays: a run of the 300-workbook .xlsx screen takes 0.58 of
+// the time it takes with expat alone on 15 processors, and 0.43 on 2 (interleaved runs,
+// medians of 11).
+//
 // The document comes in pieces, as from a stream; only a token cut by the end of a piece
 // is kept for the next one, and text is handed on as it is read.
 class FastXmlScanner {

@@ -7,6 +7,9 @@ namespace pelgro::xlsx {
 // The parts of libzip that the .xlsx reader uses, loaded when the first .xlsx workbook is
 // opened rather than when the program starts: libzip brings a cryptography library whose
 // thousands of symbols every start would otherwise bind, though most screens are .xls.
+// Measured in interleaved runs, linking libzip and libgsf instead made a run of one
+// workbook 14 to 20 % slower (about 3 ms of 13 to 21 ms, .xls and .xlsx alike), the
+// 300-workbook screen about 15 %, and the start of --version 5 ms slower (16 ms for 11).
 struct ZipLibrary {
     void (*errorInit)(zip_error_t*);
     void (*errorFini)(zip_error_t*);
