@@ -30,6 +30,8 @@ packages=(
   gnumeric
   libgsf-bin
   xdg-utils
+  # the heat-map page's browser test (headless)
+  chromium
   xvfb
   xauth
   clang

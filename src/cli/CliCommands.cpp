@@ -8,6 +8,7 @@
 #include "app/errors/clsAppLog.h"
 #include "app/services/basFuncs.h"
 #include "app/services/basGlobals.h"
+#include "app/settings/RunExtras.h"
 #include "app/settings/basSettings.h"
 #include "CliPrompts.h"
 #include "CliSelection.h"
@@ -69,6 +70,20 @@ bool outputColumnsAreDistinct(const CliOptions& options)
     return repeat.isEmpty();
 }
 
+// The QC sheets and heat maps the options ask for.
+void applyQcOptions(const CliOptions& options, RunExtras& extras)
+{
+    extras.qcSheet = options.qc;
+    if (options.cvThreshold)
+        extras.cvThresholdPercent = *options.cvThreshold;
+    if (options.heatMaps)
+        extras.heatMapFolder = *options.heatMaps;
+    if (options.plateColumn)
+        extras.plateColumn = *options.plateColumn;
+    if (options.wellColumn)
+        extras.wellColumn = *options.wellColumn;
+}
+
 int reportUnexpected(const AppError& e, const QString& procedure)
 {
     basFuncs::ReportError(e, procedure, QString(), true, true, mailOnError());
@@ -94,6 +109,9 @@ int runCommand(const CliOptions& options)
         CliRunEvents events;
         clsPELGRO engine(&events);
         engine.setReadAheadJobs(options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
+        RunExtras extras;
+        applyQcOptions(options, extras);
+        engine.setExtras(extras);
         engine.ProcessFolders(selection->folder, selection->files);
         ProgressLine::instance().clear();
         CliPrompts::printMessage(QStringLiteral("Process finished!"));

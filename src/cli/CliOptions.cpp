@@ -1,9 +1,11 @@
 #include "CliOptions.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "support/KeyedMap.h"
 #include "support/PathLookup.h"
+#include "support/Value.h"
 
 namespace pelgro::cli {
 
@@ -15,6 +17,8 @@ bool takesValue(const QString& option)
         QStringLiteral("--folder"),        QStringLiteral("--key"),
         QStringLiteral("--output-column"), QStringLiteral("--data-column"),
         QStringLiteral("--output"),        QStringLiteral("--jobs"),
+        QStringLiteral("--cv-threshold"),  QStringLiteral("--heatmaps"),
+        QStringLiteral("--plate-column"),  QStringLiteral("--well-column"),
     };
     return kValued.contains(option);
 }
@@ -67,6 +71,8 @@ QString usageText()
         "  pelgro-cli run [--folder DIR | --files FILE...] [--key NAME]... [--output-column "
         "NAME]...\n"
         "                 [--data-column NAME] [--output PATH] [--jobs N] [--quiet] [--yes]\n"
+        "                 [--qc [--cv-threshold PCT]] [--heatmaps DIR [--plate-column NAME]\n"
+        "                 [--well-column NAME]]\n"
         "  pelgro-cli structure [--folder DIR | --files FILE...] [--key NAME]...\n"
         "                 [--output-column NAME]... [--data-column NAME]\n"
         "  pelgro-cli --help | --version\n"
@@ -81,6 +87,13 @@ QString usageText()
         "           --jobs N       threads for the run, its own among them (default: processors)\n"
         "           --quiet        no progress line\n"
         "           --yes          replace an existing output file without asking\n"
+        "           --qc           add the sheets \"QC\" (each row's replicate n, mean, SD,\n"
+        "                          CV, min, max, flags) and \"QC plates\" (per plate and\n"
+        "                          replicate: median, MAD, robust CV)\n"
+        "           --cv-threshold PCT  flag a CV above PCT percent (default 20)\n"
+        "           --heatmaps DIR one SVG heat map per plate and replicate, and DIR/index.html\n"
+        "           --plate-column NAME, --well-column NAME  the output columns of plate and\n"
+        "                          well (default: those written as plate_96 and well_96)\n"
         "structure  shows the sample workbook, its columns, the chosen columns and whether\n"
         "           they match; --key, --output-column and --data-column try other choices\n"
         "           without storing them.\n"
@@ -131,7 +144,8 @@ private:
             equals < 0 ? std::nullopt : std::optional<QString>(arg.mid(equals + 1));
         filesOpen_ = false;
         if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
-            name == QLatin1String("--quiet") || name == QLatin1String("--yes")) {
+            name == QLatin1String("--quiet") || name == QLatin1String("--yes") ||
+            name == QLatin1String("--qc")) {
             if (inlineValue)
                 return QStringLiteral("%1 takes no value").arg(name);
             flag(name);
@@ -173,6 +187,8 @@ private:
             options_.quiet = true;
         else if (name == QLatin1String("--yes"))
             options_.yes = true;
+        else if (name == QLatin1String("--qc"))
+            options_.qc = true;
         else
             options_.command = Command::Help;
     }
@@ -194,7 +210,19 @@ private:
             options_.jobs = value.toInt(&ok);
             if (!ok || options_.jobs < 1 || options_.jobs > 1024)
                 return QStringLiteral("--jobs needs a whole number from 1 to 1024");
-        }
+        } else if (name == QLatin1String("--cv-threshold")) {
+            const std::optional<double> percent = parseNumber(value);
+            if (!percent || !std::isfinite(*percent) || *percent < 0)
+                return QStringLiteral("--cv-threshold needs a number of percent, 0 or more");
+            options_.cvThreshold = *percent;
+        } else if (name == QLatin1String("--heatmaps")) {
+            if (value.isEmpty())
+                return QStringLiteral("--heatmaps needs a folder");
+            options_.heatMaps = value;
+        } else if (name == QLatin1String("--plate-column"))
+            options_.plateColumn = value;
+        else if (name == QLatin1String("--well-column"))
+            options_.wellColumn = value;
         return QString();
     }
 
@@ -207,6 +235,24 @@ private:
     bool filesOpen_ = false; // right after --files or one of its workbooks
     bool filesGiven_ = false;
 };
+
+// The QC and heat-map options only refine --qc and --heatmaps, which only a run takes.
+QString qcOptionsError(const CliOptions& options)
+{
+    if (options.command == Command::Structure) {
+        if (options.qc)
+            return QStringLiteral("structure takes no --qc");
+        if (options.heatMaps)
+            return QStringLiteral("structure takes no --heatmaps");
+    }
+    if (options.cvThreshold && !options.qc)
+        return QStringLiteral("--cv-threshold needs --qc");
+    if (options.plateColumn && !options.qc && !options.heatMaps)
+        return QStringLiteral("--plate-column needs --heatmaps or --qc");
+    if (options.wellColumn && !options.heatMaps)
+        return QStringLiteral("--well-column needs --heatmaps");
+    return QString();
+}
 
 } // namespace
 
@@ -255,6 +301,8 @@ ParseResult parseArguments(const QStringList& arguments)
         return fail(repeat);
     if (options.command == Command::Structure && options.output)
         return fail(QStringLiteral("structure takes no --output"));
+    if (const QString error = qcOptionsError(options); !error.isEmpty())
+        return fail(error);
     result.options = options;
     return result;
 }

@@ -25,6 +25,12 @@ struct CliOptions {
     int jobs = 0; // 0: one per processor
     bool quiet = false;
     bool yes = false;
+    // The replicate QC sheets and the plate heat maps (RunExtras).
+    bool qc = false;
+    std::optional<double> cvThreshold;
+    std::optional<QString> heatMaps;
+    std::optional<QString> plateColumn;
+    std::optional<QString> wellColumn;
 };
 
 struct ParseResult {

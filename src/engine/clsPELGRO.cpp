@@ -53,6 +53,11 @@ void clsPELGRO::setExtras(const RunExtras& extras)
     d->extras = extras;
 }
 
+QStringList clsPELGRO::writtenFiles() const
+{
+    return d->writtenFiles;
+}
+
 clsPELGRO::Impl::Impl(RunEvents* runEvents) : events(runEvents) {}
 
 clsPELGRO::Impl::~Impl()
@@ -95,6 +100,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         mwsOutput->setName(basGlobals::GetFileSys().GetFileTitle(msFolder, false));
         outputLimits = savedSheetLimits(configuredOutputWorkbookPath());
         WriteOutputHeader();
+        ResolveExtrasColumns();
         if (!basSettings::IsFolderMode()) {
             miFolders = 1;
             miFolder = 1;
@@ -142,8 +148,9 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
                 DeleteEmptyColumns();
                 SaveOutput();
             } catch (const AppError& saveError) {
-                basFuncs::ReportError(saveError, QStringLiteral("frmMain.ProcessFolders"), QString(),
-                                      true, true, mailOnError());
+                if (!saveError.isCancelled())
+                    basFuncs::ReportError(saveError, QStringLiteral("frmMain.ProcessFolders"),
+                                          QString(), true, true, mailOnError());
                 mbRunning = false;
                 raiseCancelled();
             } catch (const std::exception& saveError) {
@@ -265,6 +272,7 @@ void clsPELGRO::Impl::RefuseOutputAmongInputs(const std::vector<QStringList>& li
 
 void clsPELGRO::Impl::SaveOutput()
 {
+    WriteExtras();
     // The save may use as many processors as the reading did.
     mwbOutput->saveAs(configuredOutputWorkbookPath(), std::max(1, readAheadJobs));
     mxlApp->close(mwbOutput);

@@ -33,6 +33,9 @@ public:
     void setReadAheadJobs(int jobs);
     // The optional outputs beside the workbook; none by default.
     void setExtras(const RunExtras& extras);
+    // The files the run wrote beside the output workbook (the heat maps and their
+    // index.html), full paths in the order written; empty before the save.
+    QStringList writtenFiles() const;
 
 private:
     struct Impl;

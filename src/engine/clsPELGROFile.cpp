@@ -142,12 +142,16 @@ void clsPELGRO::Impl::PlaceRow(std::int32_t outputRow, bool added, std::int32_t 
         else
             PutOutputCell(outputRow, k + 1, GetColumnCell(outputColumns[k], position, row));
     }
+    if (WantsHeatMaps())
+        rowSources.push_back(sourceSerial);
     ++mlNextRow;
 }
 
 Workbook* clsPELGRO::Impl::OpenSource(const QString& path)
 {
     sourceSerial = runFileIndex++;
+    if (WantsHeatMaps())
+        runFilePaths.append(path);
     sourcePrepared.reset();
     sourceRows.reset();
     if (readAhead) {

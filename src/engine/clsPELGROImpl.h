@@ -139,6 +139,17 @@ struct clsPELGRO::Impl {
     // Error 1004 when replication's column, after the output columns, lies past the sheet.
     [[noreturn]] void RaiseNoReplicationColumn(std::int16_t replication, int column) const;
 
+    // The extras beside the output sheet (clsPELGROExtras.cpp). The plate and well columns
+    // are found once the header is written, before any workbook is read; the QC sheets and
+    // heat maps are made from the finished sheet before anything is saved, and fail the run
+    // (error 17 after a message) on a column, well id or file they cannot take.
+    bool WantsHeatMaps() const;
+    int ExtrasColumn(const QString& given, const QString& fixedHeader, const QString& what,
+                     bool required) const;
+    void ResolveExtrasColumns();
+    void WriteExtras();
+    QString RowFileText(int row) const;
+
     // Helpers.
     QString SourceFileText() const;
     void CloseSource();
@@ -178,6 +189,14 @@ struct clsPELGRO::Impl {
     int sourceRepColumn = 0; // the replication column of the workbook, once its first row asked
     int readAheadJobs = 0;
     RunExtras extras;
+    // For the heat maps: the output columns of plate and well (0: none), each output row's
+    // workbook by its runFileIndex (from row 2 on), the run's workbooks by that index, and
+    // the files written beside the output.
+    int plateOutputColumn = 0;
+    int wellOutputColumn = 0;
+    std::vector<int> rowSources;
+    QStringList runFilePaths;
+    QStringList writtenFiles;
     std::unique_ptr<WorkbookReadAhead> readAhead;
     int runFileIndex = 0; // position of the workbook being opened among all of the run
     // The input workbook is held here rather than by mxlApp, so that the read-ahead can

@@ -1,0 +1,189 @@
+#include "ReplicateQcSheets.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include "app/spreadsheet/SavedSheetLimits.h"
+#include "app/spreadsheet/Worksheet.h"
+#include "support/AppError.h"
+
+namespace pelgro {
+
+namespace {
+
+Value optionalNumber(const std::optional<double>& number)
+{
+    return number ? Value(*number) : Value();
+}
+
+QString thousands(int n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
+[[noreturn]] void raiseQcFull(const QString& cause)
+{
+    throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
+                   QStringLiteral("The output sheet is full: ") + cause);
+}
+
+QString endOfCause(const SheetLimits& limits, bool fitsXlsx)
+{
+    return limits.xls && fitsXlsx ? QStringLiteral("; save the output as .xlsx instead.")
+                                  : QStringLiteral(".");
+}
+
+} // namespace
+
+ReplicateQcSheets::ReplicateQcSheets(const Worksheet& output, int outputColumnCount,
+                                     const QStringList& letters, int plateColumn,
+                                     double cvThresholdPercent)
+    : output_(output)
+    , outputColumnCount_(outputColumnCount)
+    , plateColumn_(plateColumn)
+    , threshold_(cvThresholdPercent)
+{
+    // The replication columns stand after the output columns, each headed by its letter;
+    // the id headers after them are no letters of the run.
+    const int lastColumn = output.lastUsedColumn();
+    for (int column = outputColumnCount + 1; column <= lastColumn; ++column) {
+        const QString header = output.cell(1, column).toText();
+        if (header.size() == 1 && letters.contains(header))
+            replicates_.push_back({column, header.front()});
+    }
+    const int lastRow = output.lastUsedRow();
+    rows_.reserve(static_cast<std::size_t>(std::max(0, lastRow - 1)));
+    std::vector<ReplicateCell> cells(replicates_.size());
+    for (int row = 2; row <= lastRow; ++row) {
+        for (std::size_t i = 0; i < replicates_.size(); ++i)
+            cells[i] = {replicates_[i].letter, &output.cell(row, replicates_[i].column)};
+        rows_.push_back(summarizeReplicates(cells, threshold_));
+    }
+}
+
+const QStringList& ReplicateQcSheets::rowStatisticsHeaders()
+{
+    static const QStringList kHeaders = {
+        QStringLiteral("n"),
+        QStringLiteral("n_missing"),
+        QStringLiteral("n_text"),
+        QStringLiteral("mean"),
+        QStringLiteral("sd"),
+        QStringLiteral("cv_percent"),
+        QStringLiteral("min"),
+        QStringLiteral("max"),
+        QStringLiteral("flags"),
+    };
+    return kHeaders;
+}
+
+const QStringList& ReplicateQcSheets::plateStatisticsHeaders()
+{
+    static const QStringList kHeaders = {
+        QStringLiteral("replicate"),
+        QStringLiteral("wells"),
+        QStringLiteral("numeric_wells"),
+        QStringLiteral("median"),
+        QStringLiteral("mad"),
+        QStringLiteral("robust_cv_percent"),
+        QStringLiteral("min"),
+        QStringLiteral("max"),
+        QStringLiteral("flags"),
+    };
+    return kHeaders;
+}
+
+void ReplicateQcSheets::checkFits(const SheetLimits& limits) const
+{
+    const int columns = outputColumnCount_ + static_cast<int>(rowStatisticsHeaders().size());
+    if (columns > limits.columns)
+        raiseQcFull(QStringLiteral("its QC sheet needs %1 columns, but an %2 sheet holds at most %3")
+                        .arg(thousands(columns), limits.format(), thousands(limits.columns)) +
+                    endOfCause(limits, columns <= Worksheet::kMaxColumns));
+    if (!hasPlateSheet())
+        return;
+    const auto plateRows =
+        static_cast<long long>(plateGroups().size()) * static_cast<long long>(replicates_.size()) + 1;
+    if (plateRows > limits.rows)
+        raiseQcFull(QStringLiteral("its sheet \"QC plates\" needs %1 rows, but an %2 sheet holds "
+                                   "at most %3")
+                        .arg(QLocale(QLocale::English).toString(plateRows), limits.format(),
+                             thousands(limits.rows)) +
+                    endOfCause(limits, plateRows <= Worksheet::kMaxRows));
+}
+
+void ReplicateQcSheets::writeRowSheet(Worksheet& qc) const
+{
+    std::vector<Value> header;
+    for (int column = 1; column <= outputColumnCount_; ++column)
+        header.push_back(output_.cell(1, column));
+    for (const QString& name : rowStatisticsHeaders())
+        header.emplace_back(name);
+    qc.setRowCells(1, std::move(header));
+    for (int row = 2; row <= lastRow(); ++row) {
+        const ReplicateSummary& s = rowSummary(row);
+        std::vector<Value> cells;
+        cells.reserve(static_cast<std::size_t>(outputColumnCount_) + 9);
+        for (int column = 1; column <= outputColumnCount_; ++column)
+            cells.push_back(output_.cell(row, column));
+        cells.emplace_back(s.n);
+        cells.emplace_back(s.nMissing);
+        cells.emplace_back(s.nText);
+        cells.push_back(optionalNumber(s.mean));
+        cells.push_back(optionalNumber(s.sd));
+        cells.push_back(optionalNumber(s.cvPercent));
+        cells.push_back(optionalNumber(s.min));
+        cells.push_back(optionalNumber(s.max));
+        cells.push_back(s.flags.isEmpty() ? Value() : Value(s.flags));
+        qc.setRowCells(row, std::move(cells));
+    }
+}
+
+std::vector<ReplicateQcSheets::PlateRows> ReplicateQcSheets::plateGroups() const
+{
+    // Plates in the order they first appear, as the output's rows do.
+    std::vector<PlateRows> groups;
+    QHash<QString, std::size_t> byPlate;
+    for (int row = 2; row <= lastRow(); ++row) {
+        const QString plate = output_.cell(row, plateColumn_).toText();
+        const auto found = byPlate.constFind(plate);
+        if (found == byPlate.cend()) {
+            byPlate.insert(plate, groups.size());
+            groups.push_back({row, {row}});
+        } else {
+            groups[*found].rows.push_back(row);
+        }
+    }
+    return groups;
+}
+
+void ReplicateQcSheets::writePlateSheet(Worksheet& plates) const
+{
+    std::vector<Value> header{output_.cell(1, plateColumn_)};
+    for (const QString& name : plateStatisticsHeaders())
+        header.emplace_back(name);
+    plates.setRowCells(1, std::move(header));
+    int sheetRow = 2;
+    for (const PlateRows& group : plateGroups()) {
+        for (const ReplicateColumn& replicate : replicates_) {
+            std::vector<const Value*> cells;
+            cells.reserve(group.rows.size());
+            for (const int row : group.rows)
+                cells.push_back(&output_.cell(row, replicate.column));
+            const PlateSummary s = summarizePlate(cells, replicate.letter, threshold_);
+            std::vector<Value> line{output_.cell(group.firstRow, plateColumn_)};
+            line.emplace_back(QString(replicate.letter));
+            line.emplace_back(s.wells);
+            line.emplace_back(s.numericWells);
+            line.push_back(optionalNumber(s.median));
+            line.push_back(optionalNumber(s.mad));
+            line.push_back(optionalNumber(s.robustCvPercent));
+            line.push_back(optionalNumber(s.min));
+            line.push_back(optionalNumber(s.max));
+            line.push_back(s.flags.isEmpty() ? Value() : Value(s.flags));
+            plates.setRowCells(sheetRow++, std::move(line));
+        }
+    }
+}
+
+} // namespace pelgro
