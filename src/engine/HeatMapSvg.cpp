@@ -77,8 +77,8 @@ HeatMapSvg::Rgb HeatMapSvg::paletteAt(double t)
     const std::size_t above = std::min(below + 1, kViridis.size() - 1);
     const double f = position - static_cast<double>(below);
     auto channel = [&](std::size_t c) {
-        return static_cast<int>(std::lround(kViridis[below][c] +
-                                            (kViridis[above][c] - kViridis[below][c]) * f));
+        return static_cast<int>(
+            std::lround(kViridis[below][c] + (kViridis[above][c] - kViridis[below][c]) * f));
     };
     return {channel(0), channel(1), channel(2)};
 }
@@ -136,9 +136,8 @@ QString HeatMapSvg::legend(int x, int height) const
                                  "y2=\"0\">");
     for (std::size_t i = 0; i < kViridis.size(); ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(kViridis.size() - 1);
-        out += QStringLiteral("<stop offset=\"%1\" stop-color=\"%2\"/>")
-                   .arg(t)
-                   .arg(hex(paletteAt(t)));
+        out +=
+            QStringLiteral("<stop offset=\"%1\" stop-color=\"%2\"/>").arg(t).arg(hex(paletteAt(t)));
     }
     out += QStringLiteral("</linearGradient></defs>\n");
     if (!scale_) {
@@ -178,15 +177,17 @@ QString HeatMapSvg::svg() const
     const int width = legendX + 90;
     const int height = kGridTop + gridHeight + 30;
     const int font = std::min(12, size - 2);
-    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" "
-                                 "height=\"%2\" viewBox=\"0 0 %1 %2\" font-family=\"sans-serif\">\n")
-                      .arg(width)
-                      .arg(height);
-    out += QStringLiteral("<title>%1</title>\n<rect width=\"100%\" height=\"100%\" "
-                          "fill=\"#ffffff\"/>\n<text x=\"%2\" y=\"18\" font-size=\"14\">%1</text>\n")
-               .arg(escaped(title_))
-               .arg(kGridLeft);
+    QString out =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" "
+                       "height=\"%2\" viewBox=\"0 0 %1 %2\" font-family=\"sans-serif\">\n")
+            .arg(width)
+            .arg(height);
+    out +=
+        QStringLiteral("<title>%1</title>\n<rect width=\"100%\" height=\"100%\" "
+                       "fill=\"#ffffff\"/>\n<text x=\"%2\" y=\"18\" font-size=\"14\">%1</text>\n")
+            .arg(escaped(title_))
+            .arg(kGridLeft);
     for (int column = 1; column <= format_.columns; ++column)
         out += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"%3\" "
                               "text-anchor=\"middle\">%4</text>\n")

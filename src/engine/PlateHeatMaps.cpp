@@ -117,8 +117,9 @@ void PlateHeatMaps::buildMaps(Plate& plate, const QString& safeName)
             wells[indexOf(well)] = wellOf(output_.cell(row, replicate.column));
         const QString caption =
             QStringLiteral("Plate %1, replicate %2").arg(plate.name, QString(replicate.letter));
-        plate.maps.push_back({safeName + QLatin1Char('-') + replicate.letter + QStringLiteral(".svg"),
-                              caption, HeatMapSvg(caption, format, std::move(wells))});
+        plate.maps.push_back(
+            {safeName + QLatin1Char('-') + replicate.letter + QStringLiteral(".svg"), caption,
+             HeatMapSvg(caption, format, std::move(wells))});
     }
     if (!qc_)
         return;
@@ -136,15 +137,15 @@ void PlateHeatMaps::buildMaps(Plate& plate, const QString& safeName)
 
 QString PlateHeatMaps::indexHtml() const
 {
-    QString html = QStringLiteral(
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<title>Plate heat maps</title>\n<style>\n"
-        "body { font-family: sans-serif; margin: 16px; background: #ffffff; }\n"
-        "table { border-collapse: collapse; }\n"
-        "td { padding: 8px; vertical-align: top; }\n"
-        "figure { margin: 0; }\nimg { display: block; }\n"
-        "figcaption { font-size: 14px; margin-top: 4px; }\n"
-        "</style>\n</head>\n<body>\n<h1>Plate heat maps</h1>\n<table>\n");
+    QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<title>Plate heat maps</title>\n<style>\n"
+                       "body { font-family: sans-serif; margin: 16px; background: #ffffff; }\n"
+                       "table { border-collapse: collapse; }\n"
+                       "td { padding: 8px; vertical-align: top; }\n"
+                       "figure { margin: 0; }\nimg { display: block; }\n"
+                       "figcaption { font-size: 14px; margin-top: 4px; }\n"
+                       "</style>\n</head>\n<body>\n<h1>Plate heat maps</h1>\n<table>\n");
     for (const Plate& plate : plates_) {
         html += QStringLiteral("<tr>\n");
         for (const Map& map : plate.maps)

@@ -64,15 +64,9 @@ ReplicateQcSheets::ReplicateQcSheets(const Worksheet& output, int outputColumnCo
 const QStringList& ReplicateQcSheets::rowStatisticsHeaders()
 {
     static const QStringList kHeaders = {
-        QStringLiteral("n"),
-        QStringLiteral("n_missing"),
-        QStringLiteral("n_text"),
-        QStringLiteral("mean"),
-        QStringLiteral("sd"),
-        QStringLiteral("cv_percent"),
-        QStringLiteral("min"),
-        QStringLiteral("max"),
-        QStringLiteral("flags"),
+        QStringLiteral("n"),    QStringLiteral("n_missing"), QStringLiteral("n_text"),
+        QStringLiteral("mean"), QStringLiteral("sd"),        QStringLiteral("cv_percent"),
+        QStringLiteral("min"),  QStringLiteral("max"),       QStringLiteral("flags"),
     };
     return kHeaders;
 }
@@ -80,15 +74,9 @@ const QStringList& ReplicateQcSheets::rowStatisticsHeaders()
 const QStringList& ReplicateQcSheets::plateStatisticsHeaders()
 {
     static const QStringList kHeaders = {
-        QStringLiteral("replicate"),
-        QStringLiteral("wells"),
-        QStringLiteral("numeric_wells"),
-        QStringLiteral("median"),
-        QStringLiteral("mad"),
-        QStringLiteral("robust_cv_percent"),
-        QStringLiteral("min"),
-        QStringLiteral("max"),
-        QStringLiteral("flags"),
+        QStringLiteral("replicate"), QStringLiteral("wells"), QStringLiteral("numeric_wells"),
+        QStringLiteral("median"),    QStringLiteral("mad"),   QStringLiteral("robust_cv_percent"),
+        QStringLiteral("min"),       QStringLiteral("max"),   QStringLiteral("flags"),
     };
     return kHeaders;
 }
@@ -97,13 +85,15 @@ void ReplicateQcSheets::checkFits(const SheetLimits& limits) const
 {
     const int columns = outputColumnCount_ + static_cast<int>(rowStatisticsHeaders().size());
     if (columns > limits.columns)
-        raiseQcFull(QStringLiteral("its QC sheet needs %1 columns, but an %2 sheet holds at most %3")
-                        .arg(thousands(columns), limits.format(), thousands(limits.columns)) +
-                    endOfCause(limits, columns <= Worksheet::kMaxColumns));
+        raiseQcFull(
+            QStringLiteral("its QC sheet needs %1 columns, but an %2 sheet holds at most %3")
+                .arg(thousands(columns), limits.format(), thousands(limits.columns)) +
+            endOfCause(limits, columns <= Worksheet::kMaxColumns));
     if (!hasPlateSheet())
         return;
     const auto plateRows =
-        static_cast<long long>(plateGroups().size()) * static_cast<long long>(replicates_.size()) + 1;
+        static_cast<long long>(plateGroups().size()) * static_cast<long long>(replicates_.size()) +
+        1;
     if (plateRows > limits.rows)
         raiseQcFull(QStringLiteral("its sheet \"QC plates\" needs %1 rows, but an %2 sheet holds "
                                    "at most %3")

@@ -144,11 +144,11 @@ ReplicateSummary summarizeReplicates(const std::vector<ReplicateCell>& cells,
     s.min = range.min;
     s.max = range.max;
     const bool high = s.cvPercent && *s.cvPercent > cvThresholdPercent;
-    s.flags = joinFlags({high ? QStringLiteral("CV>") + thresholdText(cvThresholdPercent) : QString(),
-                         s.n < 2 ? QStringLiteral("n<2") : QString(),
-                         letters(QStringLiteral("text:"), textLetters),
-                         letters(QStringLiteral("missing:"), missingLetters),
-                         zero ? QStringLiteral("mean=0") : QString()});
+    s.flags = joinFlags(
+        {high ? QStringLiteral("CV>") + thresholdText(cvThresholdPercent) : QString(),
+         s.n < 2 ? QStringLiteral("n<2") : QString(), letters(QStringLiteral("text:"), textLetters),
+         letters(QStringLiteral("missing:"), missingLetters),
+         zero ? QStringLiteral("mean=0") : QString()});
     return s;
 }
 
@@ -191,11 +191,12 @@ PlateSummary summarizePlate(const std::vector<const Value*>& cells, QChar letter
     s.max = range.max;
     const bool high = s.robustCvPercent && *s.robustCvPercent > cvThresholdPercent;
     const QString which(letter);
-    s.flags = joinFlags({high ? QStringLiteral("CV>") + thresholdText(cvThresholdPercent) : QString(),
-                         s.numericWells < 2 ? QStringLiteral("n<2") : QString(),
-                         text ? QStringLiteral("text:") + which : QString(),
-                         missing ? QStringLiteral("missing:") + which : QString(),
-                         zero ? QStringLiteral("median=0") : QString()});
+    s.flags =
+        joinFlags({high ? QStringLiteral("CV>") + thresholdText(cvThresholdPercent) : QString(),
+                   s.numericWells < 2 ? QStringLiteral("n<2") : QString(),
+                   text ? QStringLiteral("text:") + which : QString(),
+                   missing ? QStringLiteral("missing:") + which : QString(),
+                   zero ? QStringLiteral("median=0") : QString()});
     return s;
 }
 
