@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include "app/settings/RunExtras.h"
 #include "app/settings/basSettings.h"
 #include "app/spreadsheet/Workbook.h"
 #include "app/spreadsheet/WorkbookFiles.h"
@@ -305,6 +306,25 @@ TEST_F(EngineStop, ConfirmedAtTheThirdFileSavesTheFirstTwo)
     EXPECT_EQ(events.errors, QStringList{QStringLiteral("Error while processing file ")
                                          + QStringLiteral("/.../") + root.path().section(QLatin1Char('/'), -1)
                                          + QStringLiteral("/screen/f-3-1.xls")});
+}
+
+// A stopped run that saves its rows saves their replicate QC with them.
+TEST_F(EngineStop, AStoppedRunSavesTheQcOfTheRowsItSaves)
+{
+    const QStringList files = stopScreen(4, 3, QStringLiteral("Yes, Stop."));
+    beforeRun = [this](clsPELGRO& engine) {
+        running = &engine;
+        RunExtras extras;
+        extras.qcSheet = true;
+        engine.setExtras(extras);
+    };
+    ASSERT_TRUE(runFiles(files));
+    const Grid expected = {
+        cells({"Well", "n", "n_missing", "n_text", "mean", "sd", "cv_percent", "min", "max", "flags"}),
+        cells({"W1", "1", "0", "0", "1", "", "", "1", "1", "n<2"}),
+        cells({"W2", "1", "0", "0", "2", "", "", "2", "2", "n<2"}),
+    };
+    EXPECT_EQ(readSheetTexts(outputPath(), QStringLiteral("QC")), expected);
 }
 
 TEST_F(EngineStop, ContinueClearsTheRequest)
