@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 #include "ReplicateStats.h"
+#include "support/Value.h"
 
 namespace pelgro {
 
@@ -36,6 +38,23 @@ QString escaped(const QString& text)
 QString legendNumber(double value)
 {
     return QString::number(value, 'g', 4);
+}
+
+void appendInt(QByteArray& out, int n)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, static_cast<qsizetype>(end - digits));
+}
+
+void appendHex(QByteArray& out, const HeatMapSvg::Rgb& colour)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += '#';
+    for (const int channel : {colour.red, colour.green, colour.blue}) {
+        out += kDigits[(channel >> 4) & 0xf];
+        out += kDigits[channel & 0xf];
+    }
 }
 
 QString rowLetters(int row)
@@ -95,7 +114,9 @@ int HeatMapSvg::wellSize(const PlateFormat& format)
     }
 }
 
-QString HeatMapSvg::wellElement(int index, int size) const
+// A map is written for every plate and replicate of a screen, thousands of them, each with
+// hundreds of elements: they are formed by appending bytes, without a temporary per number.
+void HeatMapSvg::appendWell(QByteArray& out, int index, int size) const
 {
     const Well& well = wells_[static_cast<std::size_t>(index)];
     const int row = index / format_.columns + 1;
@@ -107,50 +128,74 @@ QString HeatMapSvg::wellElement(int index, int size) const
         const auto [lo, hi] = *scale_;
         fill = paletteAt(hi > lo ? (well.number - lo) / (hi - lo) : 0.5);
     }
-    const QString name = PlateWell{row, column}.name();
-    const QString tip = well.kind == Well::Kind::Empty ? name + QStringLiteral(": empty")
-                                                       : name + QStringLiteral(": ") + well.text;
-    QString element = QStringLiteral("<g><title>%1</title><rect x=\"%2\" y=\"%3\" width=\"%4\" "
-                                     "height=\"%4\" fill=\"%5\" stroke=\"#ffffff\"/>")
-                          .arg(escaped(tip))
-                          .arg(x)
-                          .arg(y)
-                          .arg(size)
-                          .arg(hex(fill));
+    out += "<rect x=\"";
+    appendInt(out, x);
+    out += "\" y=\"";
+    appendInt(out, y);
+    out += "\" width=\"";
+    appendInt(out, size);
+    out += "\" height=\"";
+    appendInt(out, size);
+    out += "\" fill=\"";
+    appendHex(out, fill);
+    out += "\"><title>";
+    out += PlateWell{row, column}.name().toLatin1();
+    if (well.kind == Well::Kind::Empty)
+        out += ": empty";
+    else if (well.kind == Well::Kind::Number)
+        out += ": " + numberToText(well.number).toLatin1() + (well.percent ? "%" : "");
+    else
+        out += ": " + escaped(well.text).toUtf8();
+    out += "</title></rect>";
     if (well.kind == Well::Kind::Text) {
+        // The cross lets the pointer through to its well, whose tooltip shows the text.
         const int a = std::max(2, size / 5);
-        element += QStringLiteral("<path d=\"M%1 %2L%3 %4M%3 %2L%1 %4\" stroke=\"%5\" "
-                                  "stroke-width=\"2\"/>")
-                       .arg(x + a)
-                       .arg(y + a)
-                       .arg(x + size - a)
-                       .arg(y + size - a)
-                       .arg(hex(crossColour()));
+        out += "<path d=\"M";
+        appendInt(out, x + a);
+        out += ' ';
+        appendInt(out, y + a);
+        out += 'L';
+        appendInt(out, x + size - a);
+        out += ' ';
+        appendInt(out, y + size - a);
+        out += 'M';
+        appendInt(out, x + size - a);
+        out += ' ';
+        appendInt(out, y + a);
+        out += 'L';
+        appendInt(out, x + a);
+        out += ' ';
+        appendInt(out, y + size - a);
+        out += "\" stroke=\"" + hex(crossColour()).toLatin1() +
+               "\" stroke-width=\"2\" pointer-events=\"none\"/>";
     }
-    return element + QStringLiteral("</g>\n");
+    out += '\n';
 }
 
-QString HeatMapSvg::legend(int x, int height) const
+void HeatMapSvg::appendLegend(QByteArray& out, int x, int height) const
 {
-    QString out = QStringLiteral("<defs><linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" "
-                                 "y2=\"0\">");
+    out += "<defs><linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">";
     for (std::size_t i = 0; i < kViridis.size(); ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(kViridis.size() - 1);
-        out +=
-            QStringLiteral("<stop offset=\"%1\" stop-color=\"%2\"/>").arg(t).arg(hex(paletteAt(t)));
+        out += QStringLiteral("<stop offset=\"%1\" stop-color=\"%2\"/>")
+                   .arg(t)
+                   .arg(hex(paletteAt(t)))
+                   .toLatin1();
     }
-    out += QStringLiteral("</linearGradient></defs>\n");
+    out += "</linearGradient></defs>\n";
     if (!scale_) {
         out += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"12\">no numbers</text>\n")
                    .arg(x)
-                   .arg(kGridTop + 12);
-        return out;
+                   .arg(kGridTop + 12)
+                   .toLatin1();
+        return;
     }
     out += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"16\" height=\"%3\" "
                           "fill=\"url(#scale)\"/>\n")
                .arg(x)
                .arg(kGridTop)
-               .arg(height);
+               .arg(height)
+               .toLatin1();
     const auto [lo, hi] = *scale_;
     constexpr int kTicks = 5;
     for (int k = 0; k < kTicks; ++k) {
@@ -163,12 +208,12 @@ QString HeatMapSvg::legend(int x, int height) const
                    .arg(x + 20)
                    .arg(x + 23)
                    .arg(y + 4)
-                   .arg(escaped(legendNumber(lo + (hi - lo) * f)));
+                   .arg(escaped(legendNumber(lo + (hi - lo) * f)))
+                   .toUtf8();
     }
-    return out;
 }
 
-QString HeatMapSvg::svg() const
+QByteArray HeatMapSvg::svg() const
 {
     const int size = wellSize(format_);
     const int gridWidth = size * format_.columns;
@@ -177,39 +222,53 @@ QString HeatMapSvg::svg() const
     const int width = legendX + 90;
     const int height = kGridTop + gridHeight + 30;
     const int font = std::min(12, size - 2);
-    QString out =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" "
-                       "height=\"%2\" viewBox=\"0 0 %1 %2\" font-family=\"sans-serif\">\n")
-            .arg(width)
-            .arg(height);
+    QByteArray out;
+    out.reserve(format_.rows * format_.columns * 120 + 4096);
+    out += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" "
+                          "height=\"%2\" viewBox=\"0 0 %1 %2\" font-family=\"sans-serif\">\n")
+               .arg(width)
+               .arg(height)
+               .toLatin1();
     out +=
         QStringLiteral("<title>%1</title>\n<rect width=\"100%\" height=\"100%\" "
                        "fill=\"#ffffff\"/>\n<text x=\"%2\" y=\"18\" font-size=\"14\">%1</text>\n")
             .arg(escaped(title_))
-            .arg(kGridLeft);
-    for (int column = 1; column <= format_.columns; ++column)
-        out += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"%3\" "
-                              "text-anchor=\"middle\">%4</text>\n")
-                   .arg(kGridLeft + (column - 1) * size + size / 2)
-                   .arg(kGridTop - 4)
-                   .arg(font)
-                   .arg(column);
-    for (int row = 1; row <= format_.rows; ++row)
-        out += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"%3\" "
-                              "text-anchor=\"end\">%4</text>\n")
-                   .arg(kGridLeft - 4)
-                   .arg(kGridTop + (row - 1) * size + size / 2 + font / 3)
-                   .arg(font)
-                   .arg(rowLetters(row));
+            .arg(kGridLeft)
+            .toUtf8();
+    for (int column = 1; column <= format_.columns; ++column) {
+        out += "<text x=\"";
+        appendInt(out, kGridLeft + (column - 1) * size + size / 2);
+        out += "\" y=\"";
+        appendInt(out, kGridTop - 4);
+        out += "\" font-size=\"";
+        appendInt(out, font);
+        out += "\" text-anchor=\"middle\">";
+        appendInt(out, column);
+        out += "</text>\n";
+    }
+    for (int row = 1; row <= format_.rows; ++row) {
+        out += "<text x=\"";
+        appendInt(out, kGridLeft - 4);
+        out += "\" y=\"";
+        appendInt(out, kGridTop + (row - 1) * size + size / 2 + font / 3);
+        out += "\" font-size=\"";
+        appendInt(out, font);
+        out += "\" text-anchor=\"end\">";
+        out += rowLetters(row).toLatin1();
+        out += "</text>\n";
+    }
+    out += "<g stroke=\"#ffffff\">\n";
     for (int i = 0; i < format_.rows * format_.columns; ++i)
-        out += wellElement(i, size);
-    out += legend(legendX, gridHeight);
+        appendWell(out, i, size);
+    out += "</g>\n";
+    appendLegend(out, legendX, gridHeight);
     out += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"11\">grey: empty; "
-                          "grey with a cross: text</text>\n")
+                          "grey with a cross: text</text>\n</svg>\n")
                .arg(kGridLeft)
-               .arg(kGridTop + gridHeight + 20);
-    return out + QStringLiteral("</svg>\n");
+               .arg(kGridTop + gridHeight + 20)
+               .toLatin1();
+    return out;
 }
 
 } // namespace pelgro

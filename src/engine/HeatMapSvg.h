@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 #include "PlateWell.h"
@@ -31,13 +32,15 @@ public:
         };
         Kind kind = Kind::Empty;
         double number = 0;
-        QString text; // the value as the tooltip shows it
+        QString text;         // a text well's value as the tooltip shows it
+        bool percent = false; // a number the tooltip shows with "%"
     };
 
     // wells: format.rows × format.columns, row by row.
     HeatMapSvg(QString title, PlateFormat format, std::vector<Well> wells);
 
-    QString svg() const;
+    // The image as UTF-8; the same bytes on every call.
+    QByteArray svg() const;
 
     // The palette at t in 0..1 (clamped): a few stops of viridis, interpolated.
     static Rgb paletteAt(double t);
@@ -53,8 +56,8 @@ public:
     std::optional<std::pair<double, double>> scale() const { return scale_; }
 
 private:
-    QString wellElement(int index, int size) const;
-    QString legend(int x, int height) const;
+    void appendWell(QByteArray& out, int index, int size) const;
+    void appendLegend(QByteArray& out, int x, int height) const;
 
     QString title_;
     PlateFormat format_;

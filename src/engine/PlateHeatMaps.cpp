@@ -2,10 +2,20 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
+
+#include "app/PooledThread.h"
 
 #include "app/spreadsheet/Worksheet.h"
 
@@ -20,13 +30,12 @@ HeatMapSvg::Well wellOf(const Value& value)
     case ReplicateKind::Number:
         well.kind = HeatMapSvg::Well::Kind::Number;
         well.number = value.number();
-        well.text = numberToText(value.number());
         break;
     case ReplicateKind::Missing:
         break;
     case ReplicateKind::Text:
         well.kind = HeatMapSvg::Well::Kind::Text;
-        well.text = value.isArray() ? QString() : value.toText();
+        well.text = cellText(value);
         break;
     }
     return well;
@@ -61,19 +70,23 @@ PlateHeatMaps::PlateHeatMaps(const Worksheet& output, int plateColumn, int wellC
 QString PlateHeatMaps::prepare(const RowFile& rowFile)
 {
     QHash<QString, std::size_t> byName;
-    QHash<QString, int> rowOfWell; // plate and well, of the row that has it
+    QHash<qint64, int> rowOfWell; // plate index and well, to the row that has it
     const int lastRow = output_.lastUsedRow();
     for (int row = 2; row <= lastRow; ++row) {
-        const QString plateName = output_.cell(row, plateColumn_).toText();
-        const Value& wellCell = output_.cell(row, wellColumn_);
-        const QString wellText = wellCell.isArray() ? QString() : wellCell.toText();
+        const QString wellText = cellText(output_.cell(row, wellColumn_));
         const std::optional<PlateWell> well = PlateWell::parse(wellText);
+        const QString plateName = cellText(output_.cell(row, plateColumn_));
         if (!well)
             return QStringLiteral("The well id \"%1\" of plate \"%2\" fits no plate of 96, 384 "
                                   "or 1536 wells (A1 to H12, P24 or AF48), so the heat maps "
                                   "cannot place it.\r\n\r\nFilename: %3")
                 .arg(wellText, plateName, rowFile(row));
-        const QString place = plateName + QChar(0) + well->name();
+        auto found = byName.constFind(plateName);
+        if (found == byName.cend()) {
+            found = byName.insert(plateName, plates_.size());
+            plates_.push_back(Plate{plateName, 0, 0, {}, {}});
+        }
+        const qint64 place = (static_cast<qint64>(*found) << 16) | (well->row << 8) | well->column;
         if (const auto earlier = rowOfWell.constFind(place); earlier != rowOfWell.cend())
             return QStringLiteral("The well \"%1\" of plate \"%2\" is in two output rows (%3 and "
                                   "%4), so the heat maps cannot tell which to show; the key "
@@ -83,11 +96,6 @@ QString PlateHeatMaps::prepare(const RowFile& rowFile)
                 .arg(row)
                 .arg(rowFile(row));
         rowOfWell.insert(place, row);
-        auto found = byName.constFind(plateName);
-        if (found == byName.cend()) {
-            found = byName.insert(plateName, plates_.size());
-            plates_.push_back(Plate{plateName, 0, 0, {}, {}});
-        }
         Plate& plate = plates_[*found];
         plate.maxRow = std::max(plate.maxRow, well->row);
         plate.maxColumn = std::max(plate.maxColumn, well->column);
@@ -127,8 +135,7 @@ void PlateHeatMaps::buildMaps(Plate& plate, const QString& safeName)
     for (const auto& [well, row] : plate.wells) {
         const std::optional<double> cv = qc_->rowSummary(row).cvPercent;
         if (cv)
-            wells[indexOf(well)] = {HeatMapSvg::Well::Kind::Number, *cv,
-                                    numberToText(*cv) + QStringLiteral("%")};
+            wells[indexOf(well)] = {HeatMapSvg::Well::Kind::Number, *cv, QString(), true};
     }
     const QString caption = QStringLiteral("Plate %1, CV (%) of the replicates").arg(plate.name);
     plate.maps.push_back({safeName + QStringLiteral("-CV.svg"), caption,
@@ -157,27 +164,83 @@ QString PlateHeatMaps::indexHtml() const
     return html + QStringLiteral("</table>\n</body>\n</html>\n");
 }
 
-QString PlateHeatMaps::write(const QString& folder)
+namespace {
+
+// Writes bytes to a new file at path; empty, or why not.
+QString writeNewFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            return QString::fromLocal8Bit(std::strerror(error ? error : EIO));
+        }
+        done += n;
+    }
+    if (::close(fd) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+}
+
+} // namespace
+
+// A screen has thousands of maps: they are formed and written on threads, each to a
+// temporary of its own beside its place, and renamed into place only once every one is
+// whole, so a failure leaves the folder's earlier files as they were.
+QString PlateHeatMaps::write(const QString& folder, int threads)
 {
     if (!QDir().mkpath(folder))
         return QStringLiteral("The heat map folder \"%1\" cannot be created.").arg(folder);
     const QDir dir(folder);
-    auto put = [this, &dir](const QString& name, const QString& text) {
-        const QString path = dir.absoluteFilePath(name);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-            return QStringLiteral("The heat map file \"%1\" cannot be written: %2")
-                .arg(path, file.errorString());
-        written_.append(path);
-        return QString();
+    struct File {
+        QString path;
+        QString temporary;
+        const Map* map;
+        QString error;
+    };
+    std::vector<File> files;
+    const QString suffix = QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+    auto place = [&](const QString& name, const Map* map) {
+        files.push_back({dir.absoluteFilePath(name),
+                         dir.absoluteFilePath(QLatin1Char('.') + name + suffix), map, QString()});
     };
     for (const Plate& plate : plates_) {
-        for (const Map& map : plate.maps) {
-            if (const QString error = put(map.fileName, map.image.svg()); !error.isEmpty())
-                return error;
-        }
+        for (const Map& map : plate.maps)
+            place(map.fileName, &map);
     }
-    return put(QStringLiteral("index.html"), indexHtml());
+    place(QStringLiteral("index.html"), nullptr);
+    const QByteArray index = indexHtml().toUtf8();
+    forEachOnThreads(files.size(), std::max(1, threads), [&](std::size_t i) {
+        File& file = files[i];
+        file.error = writeNewFile(file.temporary, file.map ? file.map->image.svg() : index);
+    });
+    QString failure;
+    for (const File& file : files) {
+        if (failure.isEmpty() && !file.error.isEmpty())
+            failure = QStringLiteral("The heat map file \"%1\" cannot be written: %2")
+                          .arg(file.path, file.error);
+    }
+    for (File& file : files) {
+        if (failure.isEmpty() && std::rename(QFile::encodeName(file.temporary).constData(),
+                                             QFile::encodeName(file.path).constData()) == 0) {
+            written_.append(file.path);
+            continue;
+        }
+        if (failure.isEmpty())
+            failure = QStringLiteral("The heat map file \"%1\" cannot be written: %2")
+                          .arg(file.path, QString::fromLocal8Bit(std::strerror(errno)));
+        QFile::remove(file.temporary);
+    }
+    return failure;
 }
 
 } // namespace pelgro

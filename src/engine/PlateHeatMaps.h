@@ -31,10 +31,11 @@ public:
     // Empty when every row has a well that fits a plate and no plate has a well twice;
     // otherwise the message that names the well and its file.
     QString prepare(const RowFile& rowFile);
-    // Writes the images and index.html into folder (made when missing), each atomically
-    // (a temporary renamed into place). Empty when all were written, else the message; the
-    // files written so far are in writtenFiles() either way.
-    QString write(const QString& folder);
+    // Writes the images and index.html into folder (made when missing) on up to threads
+    // threads, each atomically (a temporary renamed into place once all are whole). Empty
+    // when all were written, else the message; the files put in place so far are in
+    // writtenFiles() either way.
+    QString write(const QString& folder, int threads = 1);
     // Full paths of the files written, in the order written, index.html last.
     const QStringList& writtenFiles() const { return written_; }
 

@@ -1,27 +1,35 @@
 #include "PlateWell.h"
 
-#include <QRegularExpression>
-
 #include "support/Value.h"
 
 namespace pelgro {
 
+// Read by hand rather than by a regular expression: a screen has a well id in every row.
 std::optional<PlateWell> PlateWell::parse(const QString& text)
 {
-    static const QRegularExpression kWell(QStringLiteral("^([A-Za-z]{1,2})0*([1-9][0-9]{0,2})$"));
-    const QRegularExpressionMatch match = kWell.match(trimSpaces(text));
-    if (!match.hasMatch())
+    const QString trimmed = trimSpaces(text);
+    const auto upper = [](QChar c) { return static_cast<char16_t>(c.unicode() & ~0x20); };
+    const auto isLetter = [&upper](QChar c) { return upper(c) >= u'A' && upper(c) <= u'Z'; };
+    qsizetype i = 0;
+    while (i < trimmed.size() && i < 3 && isLetter(trimmed[i]))
+        ++i;
+    if (i == 0 || i > 2 || i == trimmed.size())
         return std::nullopt;
-    const QString letters = match.captured(1).toUpper();
-    int row = letters.back().unicode() - u'A' + 1;
-    if (letters.size() == 2) {
-        if (letters.front() != QLatin1Char('A'))
+    int row = upper(trimmed[i - 1]) - u'A' + 1;
+    if (i == 2) {
+        if (upper(trimmed[0]) != u'A')
             return std::nullopt;
         row += 26;
     }
-    const int column = match.captured(2).toInt();
+    int column = 0;
+    for (qsizetype j = i; j < trimmed.size(); ++j) {
+        const char16_t c = trimmed[j].unicode();
+        if (c < u'0' || c > u'9' || column > 1000)
+            return std::nullopt;
+        column = column * 10 + (c - u'0');
+    }
     const PlateFormat largest = PlateFormat::fitting(32, 48);
-    if (row > largest.rows || column > largest.columns)
+    if (column < 1 || row > largest.rows || column > largest.columns)
         return std::nullopt;
     return PlateWell{row, column};
 }

@@ -1,8 +1,11 @@
 #include "ReplicateQcSheets.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QLocale>
 
+#include "app/PooledThread.h"
 #include "app/spreadsheet/SavedSheetLimits.h"
 #include "app/spreadsheet/Worksheet.h"
 #include "support/AppError.h"
@@ -37,11 +40,12 @@ QString endOfCause(const SheetLimits& limits, bool fitsXlsx)
 
 ReplicateQcSheets::ReplicateQcSheets(const Worksheet& output, int outputColumnCount,
                                      const QStringList& letters, int plateColumn,
-                                     double cvThresholdPercent)
+                                     double cvThresholdPercent, int threads)
     : output_(output)
     , outputColumnCount_(outputColumnCount)
     , plateColumn_(plateColumn)
     , threshold_(cvThresholdPercent)
+    , threads_(std::max(1, threads))
 {
     // The replication columns stand after the output columns, each headed by its letter;
     // the id headers after them are no letters of the run.
@@ -52,13 +56,20 @@ ReplicateQcSheets::ReplicateQcSheets(const Worksheet& output, int outputColumnCo
             replicates_.push_back({column, header.front()});
     }
     const int lastRow = output.lastUsedRow();
-    rows_.reserve(static_cast<std::size_t>(std::max(0, lastRow - 1)));
-    std::vector<ReplicateCell> cells(replicates_.size());
-    for (int row = 2; row <= lastRow; ++row) {
-        for (std::size_t i = 0; i < replicates_.size(); ++i)
-            cells[i] = {replicates_[i].letter, &output.cell(row, replicates_[i].column)};
-        rows_.push_back(summarizeReplicates(cells, threshold_));
-    }
+    rows_.resize(static_cast<std::size_t>(std::max(0, lastRow - 1)));
+    const std::size_t blocks = (rows_.size() + kBlockRows - 1) / kBlockRows;
+    forEachOnThreads(blocks, threads_, [this](std::size_t b) {
+        std::vector<ReplicateCell> cells(replicates_.size());
+        const std::size_t end = std::min(rows_.size(), (b + 1) * kBlockRows);
+        for (std::size_t i = b * kBlockRows; i < end; ++i) {
+            const int row = static_cast<int>(i) + 2;
+            for (std::size_t r = 0; r < replicates_.size(); ++r)
+                cells[r] = {replicates_[r].letter, &output_.cell(row, replicates_[r].column)};
+            rows_[i] = summarizeReplicates(cells, threshold_);
+        }
+    });
+    if (plateColumn_ > 0)
+        groupPlates();
 }
 
 const QStringList& ReplicateQcSheets::rowStatisticsHeaders()
@@ -92,8 +103,7 @@ void ReplicateQcSheets::checkFits(const SheetLimits& limits) const
     if (!hasPlateSheet())
         return;
     const auto plateRows =
-        static_cast<long long>(plateGroups().size()) * static_cast<long long>(replicates_.size()) +
-        1;
+        static_cast<long long>(plates_.size()) * static_cast<long long>(replicates_.size()) + 1;
     if (plateRows > limits.rows)
         raiseQcFull(QStringLiteral("its sheet \"QC plates\" needs %1 rows, but an %2 sheet holds "
                                    "at most %3")
@@ -110,7 +120,21 @@ void ReplicateQcSheets::writeRowSheet(Worksheet& qc) const
     for (const QString& name : rowStatisticsHeaders())
         header.emplace_back(name);
     qc.setRowCells(1, std::move(header));
-    for (int row = 2; row <= lastRow(); ++row) {
+    // The rows are formed on threads and handed to the sheet in order.
+    std::vector<std::vector<Value>> formed(rows_.size());
+    const std::size_t blocks = (rows_.size() + kBlockRows - 1) / kBlockRows;
+    forEachOnThreads(blocks, threads_, [&](std::size_t b) {
+        const std::size_t end = std::min(rows_.size(), (b + 1) * kBlockRows);
+        for (std::size_t i = b * kBlockRows; i < end; ++i)
+            formed[i] = rowCells(static_cast<int>(i) + 2);
+    });
+    for (std::size_t i = 0; i < formed.size(); ++i)
+        qc.setRowCells(static_cast<int>(i) + 2, std::move(formed[i]));
+}
+
+std::vector<Value> ReplicateQcSheets::rowCells(int row) const
+{
+    {
         const ReplicateSummary& s = rowSummary(row);
         std::vector<Value> cells;
         cells.reserve(static_cast<std::size_t>(outputColumnCount_) + 9);
@@ -125,26 +149,23 @@ void ReplicateQcSheets::writeRowSheet(Worksheet& qc) const
         cells.push_back(optionalNumber(s.min));
         cells.push_back(optionalNumber(s.max));
         cells.push_back(s.flags.isEmpty() ? Value() : Value(s.flags));
-        qc.setRowCells(row, std::move(cells));
+        return cells;
     }
 }
 
-std::vector<ReplicateQcSheets::PlateRows> ReplicateQcSheets::plateGroups() const
+void ReplicateQcSheets::groupPlates()
 {
-    // Plates in the order they first appear, as the output's rows do.
-    std::vector<PlateRows> groups;
     QHash<QString, std::size_t> byPlate;
     for (int row = 2; row <= lastRow(); ++row) {
-        const QString plate = output_.cell(row, plateColumn_).toText();
+        const QString plate = cellText(output_.cell(row, plateColumn_));
         const auto found = byPlate.constFind(plate);
         if (found == byPlate.cend()) {
-            byPlate.insert(plate, groups.size());
-            groups.push_back({row, {row}});
+            byPlate.insert(plate, plates_.size());
+            plates_.push_back({row, {row}});
         } else {
-            groups[*found].rows.push_back(row);
+            plates_[*found].rows.push_back(row);
         }
     }
-    return groups;
 }
 
 void ReplicateQcSheets::writePlateSheet(Worksheet& plates) const
@@ -154,7 +175,7 @@ void ReplicateQcSheets::writePlateSheet(Worksheet& plates) const
         header.emplace_back(name);
     plates.setRowCells(1, std::move(header));
     int sheetRow = 2;
-    for (const PlateRows& group : plateGroups()) {
+    for (const PlateRows& group : plates_) {
         for (const ReplicateColumn& replicate : replicates_) {
             std::vector<const Value*> cells;
             cells.reserve(group.rows.size());

@@ -27,8 +27,9 @@ public:
     // output: the main sheet with its header in row 1 and its rows below; outputColumnCount:
     // its leading output columns; letters: the run's replication letters; plateColumn: the
     // 1-based output column of the plate, 0 for none.
+    // The statistics are computed on up to threads threads; the result is the same for any.
     ReplicateQcSheets(const Worksheet& output, int outputColumnCount, const QStringList& letters,
-                      int plateColumn, double cvThresholdPercent);
+                      int plateColumn, double cvThresholdPercent, int threads = 1);
 
     // Error 1004 in the form of the output's full-sheet message when a QC sheet would not fit
     // a sheet of limits; called before anything is saved.
@@ -53,14 +54,18 @@ private:
         int firstRow;
         std::vector<int> rows;
     };
-    std::vector<PlateRows> plateGroups() const;
+    static constexpr std::size_t kBlockRows = 4096;
+    void groupPlates();
+    std::vector<Value> rowCells(int row) const;
 
     const Worksheet& output_;
     int outputColumnCount_;
     int plateColumn_;
     double threshold_;
     std::vector<ReplicateColumn> replicates_;
+    int threads_;
     std::vector<ReplicateSummary> rows_;
+    std::vector<PlateRows> plates_; // in the order they first appear, as the output's rows do
 };
 
 } // namespace pelgro

@@ -107,6 +107,15 @@ ReplicateKind replicateKindOf(const Value& value)
     return ReplicateKind::Text;
 }
 
+QString cellText(const Value& value)
+{
+    if (value.isArray())
+        return QString();
+    QString text;
+    value.appendText(text);
+    return text;
+}
+
 QString thresholdText(double cvThresholdPercent)
 {
     return numberToText(cvThresholdPercent);

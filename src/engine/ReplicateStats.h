@@ -76,6 +76,10 @@ struct PlateSummary {
 PlateSummary summarizePlate(const std::vector<const Value*>& cells, QChar letter,
                             double cvThresholdPercent);
 
+// A cell's text form (Value::toText) by the quick way for whole numbers, which plate ids
+// mostly are; arrays have none and give empty text.
+QString cellText(const Value& value);
+
 // The threshold as the flags write it: "20", "12.5".
 QString thresholdText(double cvThresholdPercent);
 

@@ -2,6 +2,8 @@
 // heat maps, made from the finished output sheet before anything is saved.
 #include "clsPELGROImpl.h"
 
+#include <algorithm>
+
 #include "app/DisplayPaths.h"
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
@@ -98,7 +100,8 @@ void clsPELGRO::Impl::WriteExtras()
     for (const QString& letter : mdicRepColumns.keys())
         letters.append(letter);
     const ReplicateQcSheets qc(*mwsOutput, static_cast<int>(outputColumns.size()), letters,
-                               plateOutputColumn, extras.cvThresholdPercent);
+                               plateOutputColumn, extras.cvThresholdPercent,
+                               std::max(1, readAheadJobs));
     if (extras.qcSheet)
         qc.checkFits(outputLimits);
     std::optional<PlateHeatMaps> maps;
@@ -116,7 +119,7 @@ void clsPELGRO::Impl::WriteExtras()
                 mwbOutput->addWorksheet(freeSheetName(*mwbOutput, QStringLiteral("QC plates"))));
     }
     if (maps) {
-        const QString error = maps->write(extras.heatMapFolder);
+        const QString error = maps->write(extras.heatMapFolder, std::max(1, readAheadJobs));
         writtenFiles = maps->writtenFiles();
         if (!error.isEmpty())
             refuse(error);

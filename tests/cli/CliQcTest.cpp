@@ -124,7 +124,7 @@ TEST_F(CliQc, TheExampleScreenGivesQcThatAnIndependentComputationConfirms)
                  {QStringLiteral("-A"), QStringLiteral("-C"), QStringLiteral("-CV")}) {
                 const QByteArray svg =
                     fileBytes(maps + QLatin1Char('/') + plate + map + QStringLiteral(".svg"));
-                EXPECT_EQ(svg.count("<g><title>"), 96) << (plate + map).toStdString();
+                EXPECT_EQ(svg.count("</title></rect>"), 96) << (plate + map).toStdString();
             }
         }
         const QByteArray index = fileBytes(maps + QStringLiteral("/index.html"));
@@ -177,7 +177,7 @@ TEST_F(CliQc, AWellIdThatFitsNoPlateIsNamedWithItsFile)
               (QStringList{QStringLiteral("7-A.svg"), QStringLiteral("7-B.svg"),
                            QStringLiteral("index.html")}));
     const QByteArray svg = fileBytes(path(QStringLiteral("maps/7-B.svg")));
-    EXPECT_EQ(svg.count("<g><title>"), 96);
+    EXPECT_EQ(svg.count("</title></rect>"), 96);
     EXPECT_TRUE(svg.contains("<title>A02: 3</title>"));
     EXPECT_TRUE(svg.contains("<title>H12: 4</title>"));
     EXPECT_TRUE(svg.contains("<title>B01: empty</title>"));
