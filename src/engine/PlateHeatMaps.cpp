@@ -186,6 +186,11 @@ QString writeNewFile(const QString& path, const QByteArray& bytes)
         }
         done += n;
     }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // A rename that replaces a file makes ext4 start writing the new data, one file at a
+    // time under the folder's lock; started here, on the writing threads, it overlaps.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     if (::close(fd) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     return QString();
