@@ -29,5 +29,21 @@ XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" QT_QPA_PLATFORM=
   xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
   "$build/bin/pelgro-screenshots" "$out" "$screen"
 
+# The plate heat-map page of the same screen, as headless Chromium shows it.
+if command -v chromium >/dev/null; then
+  cmake --build "$build" --target pelgro-cli >/dev/null
+  XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
+    "$build/bin/pelgro-cli" run --folder "$screen" --key "Cell Plate #" \
+    --key "Cell Plate Wells ##" --output-column "Cell Plate #" \
+    --output-column "Cell Plate Wells ##" --data-column "Delta OD" \
+    --output "$scratch/heatmaps.xlsx" --yes --quiet --qc --heatmaps "$scratch/maps" >/dev/null
+  sandbox=()
+  [ "$(id -u)" = 0 ] && sandbox=(--no-sandbox)
+  timeout 120 chromium --headless --disable-gpu --hide-scrollbars "${sandbox[@]}" \
+    --force-device-scale-factor=1 --user-data-dir="$scratch/chromium" \
+    --window-size=2400,900 --screenshot="$out/heatmaps.png" \
+    "file://$scratch/maps/index.html" 2>/dev/null
+fi
+
 echo "Pictures written to $out:"
 ls "$out"
