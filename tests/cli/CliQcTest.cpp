@@ -181,6 +181,10 @@ TEST_F(CliQc, AWellIdThatFitsNoPlateIsNamedWithItsFile)
     EXPECT_TRUE(svg.contains("<title>A02: 3</title>"));
     EXPECT_TRUE(svg.contains("<title>H12: 4</title>"));
     EXPECT_TRUE(svg.contains("<title>B01: empty</title>"));
+
+    writePlate({QStringLiteral("A1"), QStringLiteral("p24")});
+    ASSERT_TRUE(endedWith(run(heatMapArguments(columns)), 0));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("maps/7-A.svg"))).count("</title></rect>"), 384);
 }
 
 // 249 output columns and nine statistics do not fit the 256 columns of an .xls sheet, though

@@ -283,6 +283,51 @@ TEST_F(EngineTest, DataEndsAtTheFirstBlankColumnACell)
     EXPECT_EQ(output().size(), 2u);
 }
 
+// The QC sheets name the replicates that hold text or nothing, per row and per plate, and
+// count only numbers.
+TEST_F(EngineTest, QcSheetsFlagTextAndMissingReplicates)
+{
+    setFilesMode();
+    setStructure({QStringLiteral("Plate"), QStringLiteral("Well")},
+                 {QStringLiteral("Plate"), QStringLiteral("Well")});
+    writeWorkbook(QStringLiteral("screen/s-1-1.xls"),
+                  {plateSheet({{3, QStringLiteral("A01"), QStringLiteral("c"), 1.0},
+                               {3, QStringLiteral("A02"), QStringLiteral("c"), 4.0}})});
+    writeWorkbook(
+        QStringLiteral("screen/s-1-2.xls"),
+        {plateSheet({{3, QStringLiteral("A01"), QStringLiteral("c"), QStringLiteral("high")},
+                     {3, QStringLiteral("A02"), QStringLiteral("c"), 6.0}})});
+    writeWorkbook(QStringLiteral("screen/s-1-3.xls"),
+                  {plateSheet({{3, QStringLiteral("A01"), QStringLiteral("c"), 3.0}})});
+    beforeRun = [](clsPELGRO& engine) {
+        RunExtras extras;
+        extras.qcSheet = true;
+        extras.cvThresholdPercent = 50;
+        extras.plateColumn = QStringLiteral("plate");
+        engine.setExtras(extras);
+    };
+    ASSERT_TRUE(runFiles({QStringLiteral("screen/s-1-1.xls"), QStringLiteral("screen/s-1-2.xls"),
+                          QStringLiteral("screen/s-1-3.xls")}));
+    const Grid rows = {
+        cells({"Plate", "Well", "n", "n_missing", "n_text", "mean", "sd", "cv_percent", "min",
+               "max", "flags"}),
+        cells({"3", "A01", "2", "0", "1", "2", "1.4142135623731", "70.7106781186548", "1", "3",
+               "CV>50 text:B"}),
+        cells({"3", "A02", "2", "1", "0", "5", "1.4142135623731", "28.2842712474619", "4", "6",
+               "missing:C"}),
+    };
+    EXPECT_EQ(readSheetTexts(outputPath(), QStringLiteral("QC")), rows);
+    const Grid plates = {
+        cells({"Plate", "replicate", "wells", "numeric_wells", "median", "mad", "robust_cv_percent",
+               "min", "max", "flags"}),
+        cells({"3", "A", "2", "2", "2.5", "1.5", "88.956", "1", "4", "CV>50"}),
+        cells({"3", "B", "2", "1", "6", "0", "0", "6", "6", "n<2 text:B"}),
+        cells({"3", "C", "2", "1", "3", "0", "0", "3", "3", "n<2 missing:C"}),
+    };
+    EXPECT_EQ(readSheetTexts(outputPath(), QStringLiteral("QC plates")), plates);
+    EXPECT_EQ(output().size(), 3u) << "the main sheet is as without the QC";
+}
+
 // A list of files f-<n>-1.xls with one well each, and a stop requested at the given
 // event-loop turn, answered with the given caption.
 class EngineStop : public EngineTest {
