@@ -9,15 +9,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include "app/PooledThread.h"
 
 #include "app/spreadsheet/Worksheet.h"
+#include "support/OwnedTemporary.h"
 
 namespace pelgro {
 
@@ -170,7 +171,7 @@ namespace {
 QString writeNewFile(const QString& path, const QByteArray& bytes)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     qsizetype done = 0;
@@ -213,7 +214,14 @@ QString PlateHeatMaps::write(const QString& folder, int threads)
         QString error;
     };
     std::vector<File> files;
-    const QString suffix = QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+    // Temporaries are named as the workbook's: "." + name + "." + this process's mark and six
+    // random characters, so that a later run removes what a killed one left behind.
+    removeStaleTemporaries(dir.absolutePath(), QStringLiteral("."));
+    QString random;
+    for (int i = 0; i < 6; ++i)
+        random += QLatin1Char(
+            "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)]);
+    const QString suffix = QLatin1Char('.') + ownedTemporaryMark() + random;
     auto place = [&](const QString& name, const Map* map) {
         files.push_back({dir.absoluteFilePath(name),
                          dir.absoluteFilePath(QLatin1Char('.') + name + suffix), map, QString()});
