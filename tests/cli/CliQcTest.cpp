@@ -8,6 +8,7 @@
 
 #include "BadWorkbooks.h"
 #include "CliFixture.h"
+#include "testing/StaleTemporaries.h"
 #include "testing/TestWorkbooks.h"
 
 using namespace pelgro::testing;
@@ -182,9 +183,15 @@ TEST_F(CliQc, AWellIdThatFitsNoPlateIsNamedWithItsFile)
     EXPECT_TRUE(svg.contains("<title>H12: 4</title>"));
     EXPECT_TRUE(svg.contains("<title>B01: empty</title>"));
 
+    // A temporary that a killed run left goes; the maps it stood in for are whole.
+    const QString stale = path(QStringLiteral("maps/.7-A.svg.") + temporaryMark(endedProcessId()) +
+                               QStringLiteral("abc123"));
+    writeFileBytes(stale, "<svg");
     writePlate({QStringLiteral("A1"), QStringLiteral("p24")});
     ASSERT_TRUE(endedWith(run(heatMapArguments(columns)), 0));
     EXPECT_EQ(fileBytes(path(QStringLiteral("maps/7-A.svg"))).count("</title></rect>"), 384);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_EQ(QDir(path(QStringLiteral("maps"))).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 // 249 output columns and nine statistics do not fit the 256 columns of an .xls sheet, though
