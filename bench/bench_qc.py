@@ -68,11 +68,13 @@ def main():
         plain = base + ["--output", os.path.join(root, "plain." + args.output)]
         extras = base + ["--output", os.path.join(root, "qc." + args.output), "--qc",
                          "--heatmaps", os.path.join(root, "maps")]
+        qc_only = base + ["--output", os.path.join(root, "qconly." + args.output), "--qc"]
         timed(plain, env)  # warms the page cache
-        walls = {"plain": [], "qc": []}
+        walls = {"plain": [], "qc": [], "qc only": []}
         for _ in range(args.runs):
             walls["plain"].append(timed(plain, env))
             walls["qc"].append(timed(extras, env))
+            walls["qc only"].append(timed(qc_only, env))
         p = statistics.median(walls["plain"])
         q = statistics.median(walls["qc"])
         maps = len(os.listdir(os.path.join(root, "maps")))
@@ -80,6 +82,8 @@ def main():
         print("processors (nproc): %d" % os.cpu_count())
         print("runs: %d, output .%s, heat-map files: %d" % (args.runs, args.output, maps))
         print("without --qc --heatmaps: %.2f s (runs %s)" % (p, ", ".join("%.2f" % w for w in walls["plain"])))
+        o = statistics.median(walls["qc only"])
+        print("with --qc alone:         %.2f s (runs %s), ratio %.3f" % (o, ", ".join("%.2f" % w for w in walls["qc only"]), o / p))
         print("with --qc --heatmaps:    %.2f s (runs %s)" % (q, ", ".join("%.2f" % w for w in walls["qc"])))
         print("floor: writing and renaming the same %d files alone (one thread): %.2f s" % (maps, floor))
         print("ratio: %.3f (target: at most 1.3) %s" % (q / p, "met" if q / p <= 1.3 else "NOT met"))

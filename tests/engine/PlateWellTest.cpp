@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/PlateHeatMaps.h"
+
 using namespace pelgro;
 
 TEST(PlateWell, ReadsTheUsualSpellingsAndRefusesWhatFitsNoPlate)
@@ -36,4 +38,19 @@ TEST(PlateWell, ThePlateIsTheSmallestThatHoldsItsWells)
     EXPECT_EQ(PlateFormat::fitting(1, 13).wells, 384);
     EXPECT_EQ(PlateFormat::fitting(16, 24).wells, 384);
     EXPECT_EQ(PlateFormat::fitting(17, 24).wells, 1536);
+}
+
+TEST(PlateHeatMaps, PlateNamesBecomeSafeFileNames)
+{
+    struct Case {
+        const char* plate;
+        const char* file;
+    };
+    for (const Case& c :
+         {Case{"101", "101"}, Case{"P-7_b.2", "P-7_b.2"}, Case{"a/b", "a_b"}, Case{"..", "_.."},
+          Case{"", "_"}, Case{"x y:z*", "x_y_z_"}, Case{".hidden", "_.hidden"}}) {
+        SCOPED_TRACE(c.plate);
+        EXPECT_EQ(safeFileName(QString::fromUtf8(c.plate)), QString::fromUtf8(c.file));
+    }
+    EXPECT_EQ(safeFileName(QStringLiteral("Pl\u00e4tte")), QStringLiteral("Pl_tte"));
 }
