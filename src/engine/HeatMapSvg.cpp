@@ -221,7 +221,7 @@ QByteArray HeatMapSvg::svg() const
     const int legendX = kGridLeft + gridWidth + 14;
     const int width = legendX + 90;
     const int height = kGridTop + gridHeight + 30;
-    const int font = std::min(12, size - 2);
+    const int font = std::min(12, size - 4);
     QByteArray out;
     out.reserve(format_.rows * format_.columns * 120 + 4096);
     out += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
