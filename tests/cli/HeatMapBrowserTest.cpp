@@ -1,8 +1,13 @@
 // The heat-map page as a real browser shows it: headless Chromium takes a screenshot of
 // index.html, and the wells of a known plate must have their colours at their places.
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -38,7 +43,45 @@ std::optional<QPoint> findColour(const QImage& image, QRgb want, bool last)
     return found;
 }
 
-class HeatMapBrowser : public CliFixture {};
+class HeatMapBrowser : public CliFixture {
+protected:
+    // A screenshot of page by headless Chromium, with a profile of its own; null when it
+    // failed (the reason in failure).
+    QImage screenshot(const QString& chromium, const QString& page, const QString& size,
+                      QString& failure)
+    {
+        const QString shotPath = path(QStringLiteral("shot.png"));
+        QFile::remove(shotPath);
+        QStringList args = {QStringLiteral("--headless"),
+                            QStringLiteral("--disable-gpu"),
+                            QStringLiteral("--hide-scrollbars"),
+                            QStringLiteral("--force-device-scale-factor=1"),
+                            QStringLiteral("--user-data-dir=") + path(QStringLiteral("chromium")),
+                            QStringLiteral("--screenshot=") + shotPath,
+                            QStringLiteral("--window-size=") + size};
+        // Chromium's sandbox refuses to run as root.
+        if (::geteuid() == 0)
+            args.append(QStringLiteral("--no-sandbox"));
+        args.append(QStringLiteral("file://") + page);
+        QProcess browser;
+        browser.start(chromium, args);
+        if (!browser.waitForFinished(90000)) {
+            browser.kill();
+            browser.waitForFinished();
+            failure = QStringLiteral("Chromium took longer than 90 s");
+            return QImage();
+        }
+        const QImage image(shotPath);
+        if (image.isNull())
+            failure = QString::fromLocal8Bit(browser.readAllStandardError());
+        return image;
+    }
+
+    static QString chromium() { return QStandardPaths::findExecutable(QStringLiteral("chromium")); }
+};
+
+constexpr const char* kNoChromium = "no Chromium installed (apt-get install chromium): the "
+                                    "heat-map page is not checked in a browser";
 
 } // namespace
 
@@ -47,10 +90,9 @@ class HeatMapBrowser : public CliFixture {};
 // C03 holds text.
 TEST_F(HeatMapBrowser, ChromiumShowsTheWellsInTheirColours)
 {
-    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty())
-        GTEST_SKIP() << "no Chromium installed (apt-get install chromium): the heat-map page "
-                        "is not checked in a browser";
+    const QString browser = chromium();
+    if (browser.isEmpty())
+        GTEST_SKIP() << kNoChromium;
     std::vector<std::vector<QJsonValue>> rows = {
         {QStringLiteral("12/05/2002 10:31:08")},
         {QStringLiteral("Plate"), QStringLiteral("Well"), QStringLiteral("Delta OD")}};
@@ -76,25 +118,10 @@ TEST_F(HeatMapBrowser, ChromiumShowsTheWellsInTheirColours)
                         QStringLiteral("--well-column"), QStringLiteral("Well")});
     ASSERT_TRUE(endedWith(r, 0)) << r.err.toStdString();
 
-    QStringList args = {QStringLiteral("--headless"),
-                        QStringLiteral("--disable-gpu"),
-                        QStringLiteral("--hide-scrollbars"),
-                        QStringLiteral("--force-device-scale-factor=1"),
-                        QStringLiteral("--user-data-dir=") + path(QStringLiteral("chromium")),
-                        QStringLiteral("--screenshot=") + path(QStringLiteral("shot.png")),
-                        QStringLiteral("--window-size=900,700")};
-    if (::geteuid() == 0)
-        args.append(QStringLiteral("--no-sandbox"));
-    args.append(QStringLiteral("file://") + path(QStringLiteral("maps/index.html")));
-    QProcess browser;
-    browser.start(chromium, args);
-    if (!browser.waitForFinished(90000)) {
-        browser.kill();
-        browser.waitForFinished();
-        FAIL() << "Chromium took longer than 90 s";
-    }
-    const QImage shot(path(QStringLiteral("shot.png")));
-    ASSERT_FALSE(shot.isNull()) << browser.readAllStandardError().toStdString();
+    QString failure;
+    const QImage shot = screenshot(browser, path(QStringLiteral("maps/index.html")),
+                                   QStringLiteral("900,700"), failure);
+    ASSERT_FALSE(shot.isNull()) << failure.toStdString();
 
     const int well = 36; // the side of a 96-plate's well
     const std::optional<QPoint> low = findColour(shot, qRgb(0x44, 0x01, 0x54), false);
@@ -116,4 +143,71 @@ TEST_F(HeatMapBrowser, ChromiumShowsTheWellsInTheirColours)
     const QRgb d06 = shot.pixel(a01 + QPoint(5 * well, 3 * well));
     EXPECT_FALSE(near(d06, qRgb(0xbd, 0xbd, 0xbd), 8));
     EXPECT_FALSE(near(d06, qRgb(0x44, 0x01, 0x54), 8));
+}
+
+// The example screen's page: every plate's three replicates and CV map are drawn, as the
+// wells' colours across the page show.
+TEST_F(HeatMapBrowser, ChromiumShowsTheExampleScreensPage)
+{
+    const QString browser = chromium();
+    if (browser.isEmpty())
+        GTEST_SKIP() << kNoChromium;
+    const CliResult r = run({QStringLiteral("run"),
+                             QStringLiteral("--folder"),
+                             QStringLiteral(PELGRO_SOURCE_DIR_PATH "/examples/screen"),
+                             QStringLiteral("--key"),
+                             QStringLiteral("Cell Plate #"),
+                             QStringLiteral("--key"),
+                             QStringLiteral("Cell Plate Wells ##"),
+                             QStringLiteral("--output-column"),
+                             QStringLiteral("Cell Plate #"),
+                             QStringLiteral("--output-column"),
+                             QStringLiteral("Cell Plate Wells ##"),
+                             QStringLiteral("--data-column"),
+                             QStringLiteral("Delta OD"),
+                             QStringLiteral("--output"),
+                             outputPath(),
+                             QStringLiteral("--yes"),
+                             QStringLiteral("--quiet"),
+                             QStringLiteral("--qc"),
+                             QStringLiteral("--heatmaps"),
+                             path(QStringLiteral("maps"))});
+    ASSERT_TRUE(endedWith(r, 0)) << r.err.toStdString();
+    QString failure;
+    const QImage shot = screenshot(browser, path(QStringLiteral("maps/index.html")),
+                                   QStringLiteral("2400,2600"), failure);
+    ASSERT_FALSE(shot.isNull()) << failure.toStdString();
+    // The maps stand in a grid: one row per plate, four maps (three replicates and the CV)
+    // in each. Down the first map's middle, each plate's wells are one long coloured run;
+    // across the middle of a row of wells of each, each map's wells are one.
+    const auto coloured = [&shot](int x, int y) {
+        const QRgb p = shot.pixel(x, y);
+        return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) >
+               60;
+    };
+    const auto runs = [](int length, const std::function<bool(int)>& on, int least) {
+        std::vector<int> middles;
+        for (int i = 0, start = -1; i <= length; ++i) {
+            // The wells' white borders, two pixels at most, do not end a run.
+            const bool lit = i < length && (on(i) || (i + 2 < length && (on(i + 1) || on(i + 2))));
+            if (lit && start < 0)
+                start = i;
+            if (!lit && start >= 0) {
+                if (i - start >= least)
+                    middles.push_back((start + i) / 2);
+                start = -1;
+            }
+        }
+        return middles;
+    };
+    const std::vector<int> plates = runs(
+        shot.height(), [&](int y) { return coloured(200, y); }, 8 * 36 - 12);
+    EXPECT_EQ(plates.size(), 6u) << "not every plate is on the page";
+    int drawn = 0;
+    for (const int y : plates)
+        drawn += static_cast<int>(
+            runs(
+                shot.width(), [&](int x) { return coloured(x, y + 18); }, 12 * 36 - 12)
+                .size());
+    EXPECT_EQ(drawn, 24) << "not every plate's four maps are on the page";
 }
