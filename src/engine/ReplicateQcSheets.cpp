@@ -134,23 +134,21 @@ void ReplicateQcSheets::writeRowSheet(Worksheet& qc) const
 
 std::vector<Value> ReplicateQcSheets::rowCells(int row) const
 {
-    {
-        const ReplicateSummary& s = rowSummary(row);
-        std::vector<Value> cells;
-        cells.reserve(static_cast<std::size_t>(outputColumnCount_) + 9);
-        for (int column = 1; column <= outputColumnCount_; ++column)
-            cells.push_back(output_.cell(row, column));
-        cells.emplace_back(s.n);
-        cells.emplace_back(s.nMissing);
-        cells.emplace_back(s.nText);
-        cells.push_back(optionalNumber(s.mean));
-        cells.push_back(optionalNumber(s.sd));
-        cells.push_back(optionalNumber(s.cvPercent));
-        cells.push_back(optionalNumber(s.min));
-        cells.push_back(optionalNumber(s.max));
-        cells.push_back(s.flags.isEmpty() ? Value() : Value(s.flags));
-        return cells;
-    }
+    const ReplicateSummary& s = rowSummary(row);
+    std::vector<Value> cells;
+    cells.reserve(static_cast<std::size_t>(outputColumnCount_) + 9);
+    for (int column = 1; column <= outputColumnCount_; ++column)
+        cells.push_back(output_.cell(row, column));
+    cells.emplace_back(s.n);
+    cells.emplace_back(s.nMissing);
+    cells.emplace_back(s.nText);
+    cells.push_back(optionalNumber(s.mean));
+    cells.push_back(optionalNumber(s.sd));
+    cells.push_back(optionalNumber(s.cvPercent));
+    cells.push_back(optionalNumber(s.min));
+    cells.push_back(optionalNumber(s.max));
+    cells.push_back(s.flags.isEmpty() ? Value() : Value(s.flags));
+    return cells;
 }
 
 void ReplicateQcSheets::groupPlates()

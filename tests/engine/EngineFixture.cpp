@@ -104,6 +104,8 @@ bool EngineTest::run(const QString& folder, const QStringList& files)
         return false;
     }
     EXPECT_FALSE(engine.Running());
+    if (afterRun)
+        afterRun(engine);
     return true;
 }
 

@@ -70,6 +70,7 @@ protected:
     RecordingEvents events;
     std::vector<WorkbookSpec> pending;
     std::function<void(clsPELGRO&)> beforeRun;
+    std::function<void(clsPELGRO&)> afterRun; // once ProcessFolders has returned normally
     int jobs = 0; // workbooks read ahead; 0 reads each when it is reached
 };
 
