@@ -29,23 +29,19 @@ def timed(argv, env):
     return wall
 
 
-def file_floor(maps, folder):
-    """What the file system alone takes for the maps: each written to a temporary and renamed
-    over the same file of a folder that already holds them, as a second run does."""
+def file_floor(maps):
+    """What the file system alone takes for the maps, as a run replaces them: each map's bytes
+    written to a temporary beside it and renamed over it, one after the other."""
     contents = []
     for name in sorted(os.listdir(maps)):
         with open(os.path.join(maps, name), "rb") as f:
             contents.append((name, f.read()))
-    os.makedirs(folder)
-    for name, data in contents:
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(data)
     start = time.monotonic()
     for name, data in contents:
-        temporary = os.path.join(folder, "." + name + ".tmp")
+        temporary = os.path.join(maps, "." + name + ".tmp")
         with open(temporary, "wb") as f:
             f.write(data)
-        os.rename(temporary, os.path.join(folder, name))
+        os.rename(temporary, os.path.join(maps, name))
     return time.monotonic() - start
 
 
@@ -78,14 +74,14 @@ def main():
         p = statistics.median(walls["plain"])
         q = statistics.median(walls["qc"])
         maps = len(os.listdir(os.path.join(root, "maps")))
-        floor = file_floor(os.path.join(root, "maps"), os.path.join(root, "floor"))
+        floor = file_floor(os.path.join(root, "maps"))
         print("processors (nproc): %d" % os.cpu_count())
         print("runs: %d, output .%s, heat-map files: %d" % (args.runs, args.output, maps))
         print("without --qc --heatmaps: %.2f s (runs %s)" % (p, ", ".join("%.2f" % w for w in walls["plain"])))
         o = statistics.median(walls["qc only"])
         print("with --qc alone:         %.2f s (runs %s), ratio %.3f" % (o, ", ".join("%.2f" % w for w in walls["qc only"]), o / p))
         print("with --qc --heatmaps:    %.2f s (runs %s)" % (q, ", ".join("%.2f" % w for w in walls["qc"])))
-        print("floor: writing and renaming the same %d files alone (one thread): %.2f s" % (maps, floor))
+        print("floor: replacing the same %d files by temporary and rename alone (one thread): %.2f s" % (maps, floor))
         print("ratio: %.3f (target: at most 1.3) %s" % (q / p, "met" if q / p <= 1.3 else "NOT met"))
     finally:
         shutil.rmtree(root, ignore_errors=True)
