@@ -249,8 +249,8 @@ void clsPELGRO::Impl::RefuseOutputAmongInputs(const std::vector<QStringList>& li
         for (const QString& file : list) {
             if (!outputFile.isSameFileAs(file))
                 continue;
-            basGeneral::ShowMessageBox(outputAmongInputsMessage(output),
-                {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+            basGeneral::ShowMessageBox(outputAmongInputsMessage(output), {QStringLiteral("OK")},
+                                       basGlobals::kAppTitle, 8, 0, 1);
             raiseCancelled();
         }
     }

@@ -103,8 +103,8 @@ QString clsPELGRO::Impl::GetDateFromA1(const Worksheet& sheet)
     const QString text = sheet.cell(1, 1).toText();
     const qsizetype space = text.indexOf(QLatin1Char(' '));
     if (space < 0) {
-        basGeneral::ShowMessageBox(dateFromA1Message(SourceFileText()),
-            {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+        basGeneral::ShowMessageBox(dateFromA1Message(SourceFileText()), {QStringLiteral("OK")},
+                                   basGlobals::kAppTitle, 8, 0, 1);
         raiseCancelled();
     }
     sourceDate = text.left(space);
@@ -140,7 +140,7 @@ std::int16_t clsPELGRO::Impl::GetReplicationNum(const QString& fileName)
         return replication;
     } catch (const AppError&) {
         basGeneral::ShowMessageBox(replicationNumberMessage(SourceFileText()),
-            {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+                                   {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
         raiseCancelled();
     }
 }

@@ -61,8 +61,9 @@ clsPELGRO::Impl::KeyEntry clsPELGRO::Impl::CheckKeyInFile(QStringView folded, st
 
 void clsPELGRO::Impl::RaiseDuplicateKey(std::int32_t row)
 {
-    basGeneral::ShowMessageBox(duplicateKeyMessage(SourceFileText(), cutForMessage(BuildRowKey(row))),
-                               {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+    basGeneral::ShowMessageBox(
+        duplicateKeyMessage(SourceFileText(), cutForMessage(BuildRowKey(row))),
+        {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
     raiseCancelled();
 }
 
