@@ -28,6 +28,7 @@
 #include "app/spreadsheet/WorkbookFiles.h"
 #include "app/spreadsheet/WorkbookHelpers.h"
 #include "app/spreadsheet/Worksheet.h"
+#include "KeyRowIndex.h"
 #include "OutputWorkbookPath.h"
 #include "RowKeyText.h"
 #include "RunEvents.h"
@@ -46,7 +47,7 @@ namespace pelgro {
 
 namespace {
 
-using Kind = CheckedRow::Kind;
+using Kind = CheckedRows::Kind;
 
 constexpr int kIdColumns = 6;
 
@@ -118,18 +119,20 @@ struct ScreenCheck::Impl {
             return std::tie(major, row, seq) < std::tie(other.major, other.row, other.seq);
         }
     };
+    // One row of the run's keys, linked to the next row with the same key.
     struct Occurrence {
         int serial;
         std::int32_t row;
+        std::int32_t next; // -1 for the last
         std::int16_t replicate;
         Kind kind;
+        bool holds; // its value holds its replicate's output cell
     };
     struct KeyInfo {
-        QString text;  // the key text of its first row, as messages show it
-        QString exact; // its compare key as first met
-        std::vector<Occurrence> occurrences;
-        // The occurrence whose value holds each replicate's output cell.
-        std::vector<std::pair<std::int16_t, int>> holders;
+        std::int32_t first; // its occurrences
+        std::int32_t last;
+        qsizetype exact; // its compare key as first met, in exactChars
+        qsizetype exactLength;
     };
     struct FileInfo {
         QString path;
@@ -175,9 +178,14 @@ struct ScreenCheck::Impl {
     std::vector<FileInfo> fileInfos;
     std::vector<std::pair<int, int>> folderSerials; // first serial and count of each folder
     QStringList folderNames;
-    QHash<QString, int> keyIndex; // folded compare key -> keys
-    QHash<QString, int> spacedIndex;
+    // The run's keys as the run files them (index), what the check keeps of each, and
+    // every row that has one.
+    KeyRowIndex index;
     std::vector<KeyInfo> keys;
+    std::vector<Occurrence> occurrences;
+    std::vector<char16_t> exactChars;
+    // The trimmed compare keys of keys with spaces next to a value, to the key.
+    QHash<QString, int> trimmedKeys;
     std::set<std::int16_t> replicates;
     bool outputRowsFull = false;
     int textCells = 0;
@@ -186,6 +194,12 @@ struct ScreenCheck::Impl {
     static std::int64_t textPlace(int serial, std::int32_t row)
     {
         return (static_cast<std::int64_t>(serial) << 32) | static_cast<std::uint32_t>(row);
+    }
+    QString KeyTextOf(int key) const
+    {
+        const KeyInfo& info = keys[static_cast<std::size_t>(key)];
+        return keyTextOf(QStringView(exactChars.data() + info.exact, info.exactLength),
+                         columns.keys);
     }
 
     // What the read-ahead workers worked out, by the workbook it belongs to.
@@ -263,6 +277,7 @@ CheckResult ScreenCheck::Impl::Check(const QString& folder, const QStringList& f
     columns.keys = splitColumnList(basSettings::GetSetting(
         basSettings::kFileStructureSection, QStringLiteral("Keys Columns"), QString()));
     columns.outputs = storedOutputs(columns.data);
+    index.setCompareMode(KeyCompare::Text);
 
     // The lists of files, as the run walks them.
     std::vector<QStringList> lists;
@@ -621,7 +636,7 @@ void ScreenCheck::Impl::CheckWorkbook(int serial, const Workbook* workbook,
     info.read = true;
     info.dayPart = check->dayPart;
     info.holdsNumbers = check->holdsNumbers;
-    info.hasRows = !check->rows.empty();
+    info.hasRows = !check->rows.keys.empty();
     const QString fileText = displayFolderPath(workbook->path(), true) + workbook->name();
     if (!check->replication) {
         CheckFinding finding = error("file-name", replicationNumberMessage(fileText));
@@ -632,7 +647,7 @@ void ScreenCheck::Impl::CheckWorkbook(int serial, const Workbook* workbook,
     info.replicate = *check->replication;
     replicates.insert(*check->replication);
     // Without data rows the run takes nothing of the workbook, and stops at nothing in it.
-    if (check->rows.empty()) {
+    if (check->rows.keys.empty()) {
         CheckFinding finding = warning(
             "no-data-rows",
             QStringLiteral("The workbook contributes no data rows: the header row the run takes "
@@ -671,8 +686,7 @@ void ScreenCheck::Impl::CheckWorkbook(int serial, const Workbook* workbook,
 
 void ScreenCheck::Impl::CheckRows(int serial, const Workbook& workbook, const WorkbookCheck& check)
 {
-    FileInfo& info = fileInfos[static_cast<std::size_t>(serial)];
-    const QString& path = info.path;
+    const QString& path = fileInfos[static_cast<std::size_t>(serial)].path;
     const QString fileText = displayFolderPath(workbook.path(), true) + workbook.name();
     const std::int16_t replicate = *check.replication;
     const bool dateInKeys = columns.keysUse("Date");
@@ -690,9 +704,16 @@ void ScreenCheck::Impl::CheckRows(int serial, const Workbook& workbook, const Wo
         finding.row = row;
         addFileFinding(serial, row, std::move(finding));
     };
-    for (std::size_t i = 0; i < check.rows.size(); ++i) {
-        const CheckedRow& checked = check.rows[i];
+    const CheckedRows& rows = check.rows;
+    auto trimmed = rows.trimmed.cbegin();
+    auto text = rows.texts.cbegin();
+    const auto hashAt = [&rows](std::size_t j) { return rows.keys[j].hash; };
+    const std::size_t count = rows.keys.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        index.prefetchStream(i, count, hashAt);
+        const CheckedRows::Key& rowKey = rows.keys[i];
         const auto row = check.firstRow + static_cast<std::int32_t>(i);
+        const auto at = static_cast<std::int32_t>(i);
         // The derived values fail at the first row that asks for them.
         const auto derivedFails = [&](bool newKey) {
             if (dateUsed && !check.date && !dateReported && (dateInKeys || newKey)) {
@@ -714,42 +735,67 @@ void ScreenCheck::Impl::CheckRows(int serial, const Workbook& workbook, const Wo
         };
         if (dateInKeys || dayInKeys)
             derivedFails(false);
-        if (checked.duplicateOf > 0) {
-            const QString key = KeyText(workbook, check, row);
-            CheckFinding finding =
-                error("duplicate-key", duplicateKeyMessage(fileText, cutForMessage(key)));
-            finding.key = key;
-            finding.replicate = replicate;
-            finding.otherFile = path;
-            finding.otherRow = checked.duplicateOf;
-            rowFinding(std::move(finding), row);
-            continue;
+        const auto [key, added] = index.findOrAdd(rows.folded(rowKey), rowKey.hash, {0, serial});
+        if (!added) {
+            KeyRowIndex::Entry& entry = index.entry(key);
+            if (entry.lastSource == serial) {
+                // A key may occur once per workbook: this row and the first with the key.
+                std::int32_t earlier = 0;
+                for (std::int32_t o = keys[static_cast<std::size_t>(key)].first; o >= 0;
+                     o = occurrences[static_cast<std::size_t>(o)].next) {
+                    if (occurrences[static_cast<std::size_t>(o)].serial == serial) {
+                        earlier = occurrences[static_cast<std::size_t>(o)].row;
+                        break;
+                    }
+                }
+                const QString keyText = KeyText(workbook, check, row);
+                CheckFinding finding =
+                    error("duplicate-key", duplicateKeyMessage(fileText, cutForMessage(keyText)));
+                finding.key = keyText;
+                finding.replicate = replicate;
+                finding.otherFile = path;
+                finding.otherRow = earlier;
+                rowFinding(std::move(finding), row);
+                if (trimmed != rows.trimmed.cend() && trimmed->first == at)
+                    ++trimmed;
+                if (text != rows.texts.cend() && text->first == at)
+                    ++text;
+                continue;
+            }
+            entry.lastSource = serial;
         }
-        auto it = keyIndex.find(checked.folded);
-        const bool added = it == keyIndex.end();
-        int index = 0;
         if (added) {
-            index = static_cast<int>(keys.size());
-            keyIndex.insert(checked.folded, index);
-            KeyInfo key;
-            key.text = KeyText(workbook, check, row);
-            key.exact = checked.exact;
-            keys.push_back(std::move(key));
-            if (const auto near = spacedIndex.constFind(checked.spaced);
-                near != spacedIndex.cend()) {
-                const KeyInfo& other = keys[static_cast<std::size_t>(*near)];
-                const Occurrence& first = other.occurrences.front();
+            const QStringView exact = rows.exact(rowKey);
+            keys.push_back({-1, -1, static_cast<qsizetype>(exactChars.size()), exact.size()});
+            exactChars.insert(exactChars.end(), exact.utf16(), exact.utf16() + exact.size());
+            // Keys that differ only by spaces next to a value stay apart in the run.
+            std::optional<int> near;
+            if (trimmed != rows.trimmed.cend() && trimmed->first == at) {
+                const QString& form = trimmed->second;
+                if (const int other = index.find(form, hashFoldedKey(form));
+                    other >= 0 && other != key)
+                    near = other;
+                else if (const auto it = trimmedKeys.constFind(form); it != trimmedKeys.cend())
+                    near = *it;
+                else
+                    trimmedKeys.insert(form, key);
+            } else if (!trimmedKeys.isEmpty()) {
+                if (const auto it = trimmedKeys.constFind(rows.folded(rowKey).toString());
+                    it != trimmedKeys.cend())
+                    near = *it;
+            }
+            if (near) {
+                const Occurrence& first = occurrences[static_cast<std::size_t>(
+                    keys[static_cast<std::size_t>(*near)].first)];
                 CheckFinding finding = warning(
                     "key-spaces",
-                    QStringLiteral("The key differs from the key \"%1\" only by spaces around a "
+                    QStringLiteral("The key differs from the key \"%1\" only by spaces next to a "
                                    "value: the run keeps them apart.")
-                        .arg(cutForMessage(other.text)));
-                finding.key = keys.back().text;
+                        .arg(cutForMessage(KeyTextOf(*near))));
+                finding.key = KeyTextOf(key);
                 finding.otherFile = fileInfos[static_cast<std::size_t>(first.serial)].path;
                 finding.otherRow = first.row;
                 rowFinding(std::move(finding), row);
-            } else {
-                spacedIndex.insert(checked.spaced, index);
             }
             if (static_cast<int>(keys.size()) + 1 > limits.rows && !outputRowsFull) {
                 outputRowsFull = true;
@@ -766,12 +812,13 @@ void ScreenCheck::Impl::CheckRows(int serial, const Workbook& workbook, const Wo
                                            : QStringLiteral("."))));
                 rowFinding(std::move(finding), row);
             }
-        } else {
-            index = it.value();
         }
-        KeyInfo& key = keys[static_cast<std::size_t>(index)];
-        if (!added && checked.exact != key.exact && caseMerges++ == 0) {
-            const Occurrence& first = key.occurrences.front();
+        if (trimmed != rows.trimmed.cend() && trimmed->first == at)
+            ++trimmed;
+        KeyInfo& info = keys[static_cast<std::size_t>(key)];
+        if (!added && caseMerges == 0 &&
+            QStringView(exactChars.data() + info.exact, info.exactLength) != rows.exact(rowKey)) {
+            const Occurrence& first = occurrences[static_cast<std::size_t>(info.first)];
             caseFinding = warning("key-case", QString());
             caseFinding.file = path;
             caseFinding.sheet = QStringLiteral("data");
@@ -779,51 +826,68 @@ void ScreenCheck::Impl::CheckRows(int serial, const Workbook& workbook, const Wo
             caseFinding.key = KeyText(workbook, check, row);
             caseFinding.otherFile = fileInfos[static_cast<std::size_t>(first.serial)].path;
             caseFinding.otherRow = first.row;
+            ++caseMerges;
+        } else if (!added && QStringView(exactChars.data() + info.exact, info.exactLength) !=
+                                 rows.exact(rowKey)) {
+            ++caseMerges;
         }
         // The overwrite guard: a replicate's cell that holds a value takes no other.
-        auto holder = std::find_if(key.holders.begin(), key.holders.end(),
-                                   [replicate](const auto& h) { return h.first == replicate; });
-        const int occurrence = static_cast<int>(key.occurrences.size());
-        key.occurrences.push_back({serial, row, replicate, checked.kind});
-        if (holder != key.holders.end() &&
-            key.occurrences[static_cast<std::size_t>(holder->second)].kind != Kind::Empty) {
-            const Occurrence& other = key.occurrences[static_cast<std::size_t>(holder->second)];
-            const QString text = KeyText(workbook, check, row);
-            CheckFinding finding = error("conflict", sameKeyMessage(fileText, cutForMessage(text)));
-            finding.key = text;
+        std::int32_t holder = -1;
+        for (std::int32_t o = info.first; o >= 0;
+             o = occurrences[static_cast<std::size_t>(o)].next) {
+            const Occurrence& occurrence = occurrences[static_cast<std::size_t>(o)];
+            if (occurrence.holds && occurrence.replicate == replicate) {
+                holder = o;
+                break;
+            }
+        }
+        const bool conflict =
+            holder >= 0 && occurrences[static_cast<std::size_t>(holder)].kind != Kind::Empty;
+        if (conflict) {
+            const Occurrence& other = occurrences[static_cast<std::size_t>(holder)];
+            const QString keyText = KeyText(workbook, check, row);
+            CheckFinding finding =
+                error("conflict", sameKeyMessage(fileText, cutForMessage(keyText)));
+            finding.key = keyText;
             finding.replicate = replicate;
             finding.otherFile = fileInfos[static_cast<std::size_t>(other.serial)].path;
             finding.otherRow = other.row;
             rowFinding(std::move(finding), row);
-        } else if (holder != key.holders.end()) {
-            holder->second = occurrence;
-        } else {
-            key.holders.emplace_back(replicate, occurrence);
+        } else if (holder >= 0) {
+            occurrences[static_cast<std::size_t>(holder)].holds = false;
         }
+        const auto occurrence = static_cast<std::int32_t>(occurrences.size());
+        occurrences.push_back({serial, row, -1, replicate, rowKey.kind, !conflict});
+        if (info.last >= 0)
+            occurrences[static_cast<std::size_t>(info.last)].next = occurrence;
+        else
+            info.first = occurrence;
+        info.last = occurrence;
         if (check.dataPosition <= 0) {
             if (!dataReported) {
                 dataReported = true;
                 CheckFinding finding =
                     error("missing-data-column",
                           withCause(fileErrorMessage(displayFilePath(path)),
-                                    QStringLiteral(
-                                        "The data column \"%1\" is not a column of the \"data\" "
-                                        "sheet.")
+                                    QStringLiteral("The data column \"%1\" is not a column of the "
+                                                   "\"data\" sheet.")
                                         .arg(columns.data)));
                 finding.column = columns.data;
                 rowFinding(std::move(finding), row);
             }
-        } else if (checked.kind == Kind::Empty) {
+        } else if (rowKey.kind == Kind::Empty) {
             CheckFinding finding =
                 warning("empty-value", QStringLiteral("The data cell is empty."));
             finding.column = columns.data;
-            finding.key = key.text;
+            finding.key = KeyText(workbook, check, row);
             finding.replicate = replicate;
             rowFinding(std::move(finding), row);
-        } else if (checked.kind == Kind::Text) {
+        } else if (rowKey.kind == Kind::Text && text != rows.texts.cend() && text->first == at) {
             ++textCells;
-            textValues.insert(textPlace(serial, row), checked.text);
+            textValues.insert(textPlace(serial, row), text->second);
         }
+        if (text != rows.texts.cend() && text->first == at)
+            ++text;
         if (!(dateInKeys || dayInKeys) || added)
             derivedFails(added);
     }
@@ -842,76 +906,109 @@ void ScreenCheck::Impl::CheckRows(int serial, const Workbook& workbook, const Wo
 // that some replicates of a day have and others lack.
 void ScreenCheck::Impl::CheckAcrossFiles()
 {
-    // The replicates of each day of each folder, with the workbook of each.
-    std::map<std::pair<int, QString>, std::map<std::int16_t, int>> days;
+    // The days of the screen: each folder's workbooks with rows by the day part of their
+    // names, with the replicates of each.
+    std::map<std::pair<int, QString>, int> dayIndex;
+    std::vector<std::map<std::int16_t, int>> days; // replicate -> serial
+    std::vector<int> dayOf(fileInfos.size(), -1);
     for (std::size_t s = 0; s < fileInfos.size(); ++s) {
         const FileInfo& info = fileInfos[s];
-        if (info.read && info.replicate > 0 && info.hasRows)
-            days[{info.folder, info.dayPart}].emplace(info.replicate, static_cast<int>(s));
+        if (!info.read || info.replicate <= 0 || !info.hasRows)
+            continue;
+        const auto [it, added] = dayIndex.emplace(std::make_pair(info.folder, info.dayPart),
+                                                  static_cast<int>(days.size()));
+        if (added)
+            days.emplace_back();
+        dayOf[s] = it->second;
+        days[static_cast<std::size_t>(it->second)].emplace(info.replicate, static_cast<int>(s));
     }
-    for (const KeyInfo& key : keys) {
+    std::vector<QString> dayNames(days.size());
+    for (const auto& [day, number] : dayIndex)
+        dayNames[static_cast<std::size_t>(number)] =
+            day.second.isEmpty() ? QStringLiteral("(none)") : day.second;
+    std::vector<std::pair<int, std::int16_t>> present; // (day, replicate) of a key's rows
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const KeyInfo& info = keys[k];
+        present.clear();
         bool numbers = false;
-        for (const Occurrence& occurrence : key.occurrences)
+        bool texts = false;
+        int rowCount = 0;
+        for (std::int32_t o = info.first; o >= 0;
+             o = occurrences[static_cast<std::size_t>(o)].next) {
+            const Occurrence& occurrence = occurrences[static_cast<std::size_t>(o)];
             numbers = numbers || occurrence.kind == Kind::Number;
-        if (textCells > 0) {
-            for (const Occurrence& occurrence : key.occurrences) {
+            texts = texts || occurrence.kind == Kind::Text;
+            present.emplace_back(dayOf[static_cast<std::size_t>(occurrence.serial)],
+                                 occurrence.replicate);
+            ++rowCount;
+        }
+        if (texts && textCells > 0) {
+            for (std::int32_t o = info.first; o >= 0;
+                 o = occurrences[static_cast<std::size_t>(o)].next) {
+                const Occurrence& occurrence = occurrences[static_cast<std::size_t>(o)];
                 if (occurrence.kind != Kind::Text)
                     continue;
-                const FileInfo& info = fileInfos[static_cast<std::size_t>(occurrence.serial)];
-                const bool alone = key.occurrences.size() == 1;
-                if (!numbers && !(alone && info.holdsNumbers))
+                const FileInfo& file = fileInfos[static_cast<std::size_t>(occurrence.serial)];
+                const bool alone = rowCount == 1;
+                if (!numbers && !(alone && file.holdsNumbers))
                     continue;
                 CheckFinding finding = warning(
                     "text-value", alone ? QStringLiteral("The data cell holds text where the "
                                                          "workbook's other cells hold numbers.")
                                         : QStringLiteral("The data cell holds text where the other "
                                                          "replicates hold numbers."));
-                finding.file = info.path;
+                finding.file = file.path;
                 finding.sheet = QStringLiteral("data");
                 finding.row = occurrence.row;
                 finding.column = columns.data;
-                finding.key = key.text;
+                finding.key = KeyTextOf(static_cast<int>(k));
                 finding.replicate = occurrence.replicate;
                 finding.value = textValues.value(textPlace(occurrence.serial, occurrence.row));
                 addFileFinding(occurrence.serial, occurrence.row, std::move(finding));
             }
         }
         // A missing well: the key in some replicates of a day and not in others.
-        std::map<std::pair<int, QString>, std::set<std::int16_t>> present;
-        for (const Occurrence& occurrence : key.occurrences) {
-            const FileInfo& info = fileInfos[static_cast<std::size_t>(occurrence.serial)];
-            present[{info.folder, info.dayPart}].insert(occurrence.replicate);
-        }
-        for (const auto& [day, have] : present) {
-            const auto& all = days[day];
-            if (have.size() >= all.size())
-                continue;
-            std::set<int> haveNumbers(have.begin(), have.end());
-            const Occurrence* example = nullptr;
-            for (const Occurrence& occurrence : key.occurrences) {
-                const FileInfo& info = fileInfos[static_cast<std::size_t>(occurrence.serial)];
-                if (info.folder == day.first && info.dayPart == day.second) {
-                    example = &occurrence;
-                    break;
+        std::sort(present.begin(), present.end());
+        present.erase(std::unique(present.begin(), present.end()), present.end());
+        for (std::size_t p = 0; p < present.size();) {
+            const int day = present[p].first;
+            std::size_t end = p;
+            while (end < present.size() && present[end].first == day)
+                ++end;
+            const std::size_t have = end - p;
+            if (day >= 0 && have < days[static_cast<std::size_t>(day)].size()) {
+                std::set<int> haveNumbers;
+                for (std::size_t q = p; q < end; ++q)
+                    haveNumbers.insert(present[q].second);
+                const Occurrence* example = nullptr;
+                for (std::int32_t o = info.first; o >= 0;
+                     o = occurrences[static_cast<std::size_t>(o)].next) {
+                    const Occurrence& occurrence = occurrences[static_cast<std::size_t>(o)];
+                    if (dayOf[static_cast<std::size_t>(occurrence.serial)] == day) {
+                        example = &occurrence;
+                        break;
+                    }
+                }
+                const QString keyText = KeyTextOf(static_cast<int>(k));
+                for (const auto& [replicate, serial] : days[static_cast<std::size_t>(day)]) {
+                    if (haveNumbers.count(replicate))
+                        continue;
+                    CheckFinding finding = warning(
+                        "missing-key",
+                        QStringLiteral("The key %1 is in replicate(s) %2 of day %3 but not in "
+                                       "this workbook (replicate %4).")
+                            .arg(cutForMessage(keyText), numbersText(haveNumbers),
+                                 dayNames[static_cast<std::size_t>(day)])
+                            .arg(replicate));
+                    finding.file = fileInfos[static_cast<std::size_t>(serial)].path;
+                    finding.key = keyText;
+                    finding.replicate = replicate;
+                    finding.otherFile = fileInfos[static_cast<std::size_t>(example->serial)].path;
+                    finding.otherRow = example->row;
+                    addFileFinding(serial, INT_MAX - 1, std::move(finding));
                 }
             }
-            for (const auto& [replicate, serial] : all) {
-                if (have.count(replicate))
-                    continue;
-                CheckFinding finding = warning(
-                    "missing-key",
-                    QStringLiteral("The key %1 is in replicate(s) %2 of day %3 but not in this "
-                                   "workbook (replicate %4).")
-                        .arg(cutForMessage(key.text), numbersText(haveNumbers),
-                             day.second.isEmpty() ? QStringLiteral("(none)") : day.second)
-                        .arg(replicate));
-                finding.file = fileInfos[static_cast<std::size_t>(serial)].path;
-                finding.key = key.text;
-                finding.replicate = replicate;
-                finding.otherFile = fileInfos[static_cast<std::size_t>(example->serial)].path;
-                finding.otherRow = example->row;
-                addFileFinding(serial, INT_MAX - 1, std::move(finding));
-            }
+            p = end;
         }
     }
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QHash>
-
 #include "app/spreadsheet/Workbook.h"
 #include "app/spreadsheet/WorkbookHelpers.h"
 #include "app/spreadsheet/Worksheet.h"
@@ -45,15 +43,15 @@ std::optional<std::int16_t> nameNumber(const QString& part, int* error = nullptr
     }
 }
 
-CheckedRow::Kind kindOf(const Value& cell)
+CheckedRows::Kind kindOf(const Value& cell)
 {
     if (cell.isBlank())
-        return CheckedRow::Kind::Empty;
+        return CheckedRows::Kind::Empty;
     if (cell.isNumber())
-        return CheckedRow::Kind::Number;
+        return CheckedRows::Kind::Number;
     if (cell.isText() || cell.isError())
-        return CheckedRow::Kind::Text;
-    return CheckedRow::Kind::Other;
+        return CheckedRows::Kind::Text;
+    return CheckedRows::Kind::Other;
 }
 
 QString headerNames(const Worksheet& sheet, std::int32_t row)
@@ -80,6 +78,39 @@ bool CheckColumns::keysUse(const char* derived) const
 {
     return std::any_of(keys.cbegin(), keys.cend(),
                        [derived](const QString& name) { return isName(name, derived); });
+}
+
+QString keyTextOf(QStringView compareKey, const QStringList& names)
+{
+    QStringList values;
+    QString value;
+    if (!compareKey.isEmpty() && compareKey.front() == kCompareKeyMark) {
+        for (qsizetype i = 1; i < compareKey.size(); ++i) {
+            const QChar c = compareKey[i];
+            if (c == QChar(kCompareKeyMark) && i + 1 < compareKey.size()) {
+                value.append(compareKey[++i]);
+            } else if (c == QLatin1Char(';')) {
+                values.append(value);
+                value.clear();
+            } else {
+                value.append(c);
+            }
+        }
+    } else {
+        for (const QChar c : compareKey) {
+            if (c == QLatin1Char(';')) {
+                values.append(value);
+                value.clear();
+            } else {
+                value.append(c);
+            }
+        }
+    }
+    QString text;
+    for (qsizetype k = 0; k < names.size(); ++k)
+        text += names[k] + QLatin1Char('=') + (k < values.size() ? values[k] : QString()) +
+                QLatin1Char(';');
+    return text;
 }
 
 std::optional<std::int16_t> replicationOfName(const QString& fileName)
@@ -160,35 +191,83 @@ WorkbookCheck WorkbookCheck::of(const Workbook& workbook, const CheckColumns& co
             return dayText;
         return QString();
     };
-    // Each key column's value trimmed, so that keys that differ only by spaces meet.
-    std::vector<std::int16_t> positions = check.keyPositions;
-    QHash<QString, std::int32_t> seen;
+    const std::vector<std::int16_t>& positions = check.keyPositions;
+    const bool sheetColumns =
+        std::all_of(positions.begin(), positions.end(), [](std::int16_t p) { return p > 0; });
+    CheckedRows& rows = check.rows;
+    const auto expected =
+        static_cast<std::size_t>(std::max(0, sheet->storedRowCount() - check.firstRow + 1));
+    rows.keys.reserve(expected);
+    rows.chars.resize(expected * 32 + 2 * kPlainCompareKeyRoom);
+    std::size_t used = 0;
+    const auto room = [&rows, &used](std::size_t length) {
+        if (rows.chars.size() < used + length)
+            rows.chars.resize(2 * rows.chars.size() + length);
+    };
+    const auto append = [&rows, &used, &room](QStringView text) {
+        room(static_cast<std::size_t>(text.size()));
+        std::copy_n(text.utf16(), text.size(), rows.chars.data() + used);
+        used += static_cast<std::size_t>(text.size());
+    };
     for (std::int32_t row = check.firstRow;
          row <= Worksheet::kMaxRows && !sheet->cell(row, 1).isBlank(); ++row) {
-        CheckedRow checked;
-        appendCompareKey(checked.exact, *sheet, row, columns.keys, positions, &derived);
-        checked.folded = foldKey(KeyCompare::Text, checked.exact);
-        QString spaced;
-        for (qsizetype k = 0; k < columns.keys.size(); ++k) {
-            const std::int16_t position = positions[static_cast<std::size_t>(k)];
-            const QString value = position > 0 ? sheet->cell(row, position).toText()
-                                               : derived(columns.keys[k], position);
-            spaced.append(trimSpaces(value)).append(QChar(kCompareKeyMark));
+        CheckedRows::Key key;
+        // The key as it stands, then folded.
+        key.exact = static_cast<qsizetype>(used);
+        room(kPlainCompareKeyRoom);
+        char16_t* end = sheetColumns ? writePlainCompareKey(rows.chars.data() + used, *sheet, row,
+                                                            positions, false)
+                                     : nullptr;
+        if (end) {
+            used = static_cast<std::size_t>(end - rows.chars.data());
+        } else {
+            QString general;
+            appendCompareKey(general, *sheet, row, columns.keys, positions, &derived);
+            append(general);
         }
-        checked.spaced = foldKey(KeyCompare::Text, spaced);
+        key.exactLength = static_cast<qsizetype>(used) - key.exact;
+        bool plain = true;
+        bool spaced = false;
+        for (qsizetype i = 0; i < key.exactLength; ++i) {
+            const char16_t c = rows.chars[static_cast<std::size_t>(key.exact + i)];
+            plain = plain && c < 0x80;
+            spaced = spaced || c == u' ';
+        }
+        key.folded = static_cast<qsizetype>(used);
+        if (plain) {
+            room(static_cast<std::size_t>(key.exactLength));
+            for (qsizetype i = 0; i < key.exactLength; ++i) {
+                const char16_t c = rows.chars[static_cast<std::size_t>(key.exact + i)];
+                rows.chars[used++] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+            }
+        } else {
+            const QString exact =
+                QStringView(rows.chars.data() + key.exact, key.exactLength).toString();
+            append(foldKey(KeyCompare::Text, exact));
+        }
+        key.foldedLength = static_cast<qsizetype>(used) - key.folded;
+        key.hash = hashFoldedKey(rows.folded(key));
+        const auto index = static_cast<std::int32_t>(rows.keys.size());
+        if (spaced) {
+            QString trimmed;
+            for (qsizetype k = 0; k < columns.keys.size(); ++k) {
+                const std::int16_t position = positions[static_cast<std::size_t>(k)];
+                const QString value = position > 0 ? sheet->cell(row, position).toText()
+                                                   : derived(columns.keys[k], position);
+                trimmed.append(trimSpaces(value)).append(QLatin1Char(';'));
+            }
+            rows.trimmed.emplace_back(index, foldKey(KeyCompare::Text, trimmed));
+        }
         if (check.dataPosition > 0) {
             const Value& cell = sheet->cell(row, check.dataPosition);
-            checked.kind = kindOf(cell);
-            if (checked.kind == CheckedRow::Kind::Text)
-                checked.text = cell.toText();
-            check.holdsNumbers = check.holdsNumbers || checked.kind == CheckedRow::Kind::Number;
+            key.kind = kindOf(cell);
+            if (key.kind == CheckedRows::Kind::Text)
+                rows.texts.emplace_back(index, cell.toText());
+            check.holdsNumbers = check.holdsNumbers || key.kind == CheckedRows::Kind::Number;
         }
-        if (const auto it = seen.constFind(checked.folded); it != seen.cend())
-            checked.duplicateOf = it.value();
-        else
-            seen.insert(checked.folded, row);
-        check.rows.push_back(std::move(checked));
+        rows.keys.push_back(key);
     }
+    rows.chars.resize(used);
     return check;
 }
 

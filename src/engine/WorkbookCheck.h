@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -21,16 +23,36 @@ struct CheckColumns {
     bool keysUse(const char* derived) const;
 };
 
-// One data row of a workbook, as far as it can be told without the other workbooks.
-struct CheckedRow {
+// The data rows of a workbook, as far as they can be told without the other workbooks. All
+// keys share one buffer, so that a row allocates nothing of its own.
+struct CheckedRows {
     enum class Kind : std::uint8_t { Empty, Number, Text, Other };
 
-    QString folded; // the compare key, folded as the run compares keys
-    QString exact;  // the compare key as it stands
-    QString spaced; // folded with each value trimmed: keys that differ by spaces meet here
-    Kind kind = Kind::Empty;
-    QString text;                 // the data cell's text, for Kind::Text
-    std::int32_t duplicateOf = 0; // an earlier row of the workbook with the same key
+    struct Key {
+        qsizetype folded = 0; // the compare key, folded as the run compares keys
+        qsizetype foldedLength = 0;
+        qsizetype exact = 0; // the compare key as it stands
+        qsizetype exactLength = 0;
+        std::size_t hash = 0; // hashFoldedKey of the folded key
+        Kind kind = Kind::Empty;
+    };
+
+    std::vector<char16_t> chars;
+    std::vector<Key> keys; // row firstRow + i has keys[i]
+    // The data cell's text of the rows whose data cell holds text, by index.
+    std::vector<std::pair<std::int32_t, QString>> texts;
+    // For the rows whose key has a space next to a value: the folded compare key of the
+    // values trimmed, by index, where keys that differ by such spaces only meet.
+    std::vector<std::pair<std::int32_t, QString>> trimmed;
+
+    QStringView folded(const Key& key) const
+    {
+        return QStringView(chars.data() + key.folded, key.foldedLength);
+    }
+    QStringView exact(const Key& key) const
+    {
+        return QStringView(chars.data() + key.exact, key.exactLength);
+    }
 };
 
 // What the check learns of one workbook by itself, by the functions the run uses on it.
@@ -53,11 +75,15 @@ struct WorkbookCheck {
     QString dayCause;            // why the day number cannot be read
     std::optional<QString> date; // A1 before its first space, when it has one
     std::int32_t firstRow = 0;
-    std::vector<CheckedRow> rows;
+    CheckedRows rows;
     bool holdsNumbers = false; // some data cell is a number
 
     static WorkbookCheck of(const Workbook& workbook, const CheckColumns& columns);
 };
+
+// The key text of a compare key (appendCompareKey) as appendRowKey writes it: each name, "=",
+// its value and ";".
+QString keyTextOf(QStringView compareKey, const QStringList& names);
 
 // The replication number and day number of a file name, as the run reads them; nullopt
 // where the run fails.

@@ -119,7 +119,7 @@ TEST_F(ScreenCheckTest, ListsEveryPlantedFaultInTheOrderOfTheRun)
         QStringLiteral(
             "warning: key-spaces: <root>/screen/a-day1/S-1-2.xls, row 5 and "
             "<root>/screen/a-day1/S-1-1.xls, row 5: The key differs from the key "
-            "\"Plate=1;Well=A03;\" only by spaces around a value: the run keeps them apart."),
+            "\"Plate=1;Well=A03;\" only by spaces next to a value: the run keeps them apart."),
         QStringLiteral("warning: missing-key: <root>/screen/a-day1/S-1-2.xls and "
                        "<root>/screen/a-day1/S-1-1.xls, row 5: The key Plate=1;Well=A03; is in "
                        "replicate(s) 1, 3, 5 of day 1 but not in this workbook (replicate 2)."),
