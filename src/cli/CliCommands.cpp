@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 
 #include <csignal>
+#include <exception>
 #include <cstdio>
 
 #include <QFileInfo>
@@ -257,6 +258,10 @@ int checkCommand(const CliOptions& options)
         if (e.isCancelled())
             return 1;
         CliPrompts::printMessage(e.description());
+        return 1;
+    } catch (const std::exception& e) {
+        ProgressLine::instance().clear();
+        CliPrompts::printMessage(QString::fromUtf8(e.what()));
         return 1;
     }
 }
