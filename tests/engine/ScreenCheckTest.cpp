@@ -1,10 +1,12 @@
 // The check of a screen against a screen with every kind of fault planted in it.
 #include <algorithm>
+#include <functional>
 
 #include <QFile>
 #include <QFileInfo>
 
 #include "EngineFixture.h"
+#include "app/settings/basSettings.h"
 #include "engine/CheckReport.h"
 #include "engine/ScreenCheck.h"
 
@@ -234,6 +236,109 @@ TEST_F(ScreenCheckTest, WritesEveryFindingToACsvReport)
     const Grid grid = readSheetTexts(workbook, QStringLiteral("Findings"));
     ASSERT_EQ(grid.size(), result.findings.size() + 1);
     EXPECT_EQ(grid[1][1], QStringLiteral("left-out"));
+}
+
+// The problems of the screen as a whole, each checked against the run's own refusal.
+TEST_F(ScreenCheckTest, ScreenProblemsComeFirstInTheRunsWords)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        QStringList kinds; // the errors, in order
+    };
+    const auto plate = [](int plateNumber) {
+        return plateSheet({{plateNumber, QStringLiteral("A01"), QStringLiteral("c1"), 0.5}});
+    };
+    const std::vector<Case> cases = {
+        {"output that is no workbook",
+         [&] { basSettings::SetOutputFilePath(path(QStringLiteral("out.txt"))); },
+         {QStringLiteral("output-refused")}},
+        {"output among the inputs",
+         [&] { basSettings::SetOutputFilePath(path(QStringLiteral("screen/day1/R-1-1.xls"))); },
+         {QStringLiteral("output-among-inputs")}},
+        {"data column the sample lacks",
+         [&] {
+             setStructure({QStringLiteral("Plate"), QStringLiteral("Well")},
+                          {QStringLiteral("Plate")}, QStringLiteral("Delta 0D"));
+         },
+         {QStringLiteral("structure"), QStringLiteral("missing-data-column")}},
+        {"empty sub-folder",
+         [&] { QDir().mkpath(path(QStringLiteral("screen/day2"))); },
+         {QStringLiteral("empty-sub-folder")}},
+        {"more columns than an .xls sheet holds",
+         [&] {
+             QStringList header;
+             Row row;
+             for (int c = 1; c <= 252; ++c) {
+                 header.append(QStringLiteral("C%1").arg(c));
+                 row.emplace_back(c);
+             }
+             header.append(QStringLiteral("Delta OD"));
+             row.emplace_back(1);
+             writeWorkbook(QStringLiteral("screen/day1/R-1-1.xls"), {dataSheet(header, {row})});
+             setStructure({QStringLiteral("C1")}, header.mid(0, 250));
+             basSettings::SetOutputFilePath(path(QStringLiteral("out.xls")));
+         },
+         {QStringLiteral("output-full")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path(QStringLiteral("screen"))).removeRecursively();
+        QDir().mkpath(path(QStringLiteral("screen")));
+        setFolderMode();
+        setStructure({QStringLiteral("Plate"), QStringLiteral("Well")}, {QStringLiteral("Plate")});
+        basSettings::SetOutputFilePath(outputPath());
+        writeWorkbook(QStringLiteral("screen/day1/R-1-1.xls"), {plate(1)});
+        c.setUp();
+        writeWorkbooks(pending);
+        pending.clear();
+        const CheckResult result = check(2);
+        QStringList kinds;
+        for (const CheckFinding& finding : result.findings) {
+            if (finding.isError())
+                kinds.append(finding.kind);
+        }
+        EXPECT_EQ(kinds.join(QLatin1Char(',')).toStdString(),
+                  c.kinds.join(QLatin1Char(',')).toStdString());
+        prompts->shown.clear();
+        EXPECT_FALSE(runFolder());
+        const auto first = std::find_if(result.findings.begin(), result.findings.end(),
+                                        [](const CheckFinding& f) { return f.isError(); });
+        ASSERT_NE(first, result.findings.end());
+        // The run tells what it stops at in a message box, or, for an error of its own, in
+        // the error report, whose cause is the description.
+        const QString told = shownPrompts().isEmpty() ? QString() : shownPrompts().first();
+        EXPECT_TRUE((!told.isEmpty() && first->detail.startsWith(told)) ||
+                    logText().contains(first->detail))
+            << first->detail.toStdString() << "\n"
+            << told.toStdString();
+    }
+}
+
+// Selected files are checked in the order given, as a run takes them.
+TEST_F(ScreenCheckTest, ChecksTheSelectedFiles)
+{
+    setFilesMode();
+    setStructure({QStringLiteral("Plate"), QStringLiteral("Well")}, {QStringLiteral("Plate")});
+    writeWorkbook(QStringLiteral("screen/picked/P-1-2.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c1"), 0.5}})});
+    writeWorkbook(QStringLiteral("screen/picked/P-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c1"), 0.5},
+                               {1, QStringLiteral("A01"), QStringLiteral("c1"), 0.5}})});
+    writeWorkbooks(pending);
+    pending.clear();
+    ScreenCheck screenCheck(&events);
+    const CheckResult result = screenCheck.Check(path(QStringLiteral("screen/picked")),
+                                                 {path(QStringLiteral("screen/picked/P-1-2.xls")),
+                                                  path(QStringLiteral("screen/picked/P-1-1.xls"))});
+    const QStringList expected = {
+        QStringLiteral(
+            "error: duplicate-key: <root>/screen/picked/P-1-1.xls, row 4 and row 3: Duplicate "
+            "key in file '/.../screen/picked/P-1-1.xls' Key name: Plate=1;Well=A01;"),
+        QStringLiteral("1 error, 0 warnings in 2 workbooks"),
+    };
+    EXPECT_EQ(joined(lines(result)), joined(expected));
+    EXPECT_EQ(events.processed, 2);
 }
 
 } // namespace
