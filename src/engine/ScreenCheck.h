@@ -16,7 +16,7 @@ class RunEvents;
 // stop the run (errors) or that the run accepts without a word (warnings), without writing
 // anything and without stopping at the first. The first error it lists is the one the run
 // stops at, with the run's message. What it finds does not depend on the number of jobs.
-// It shows nothing: the caller presents the result.
+// It shows nothing: the caller presents the result. One object performs one check.
 class ScreenCheck {
 public:
     explicit ScreenCheck(RunEvents* events = nullptr);
