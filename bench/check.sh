@@ -4,8 +4,8 @@
 #   bench/check.sh [small|medium|large] [--runs N] [--jobs N]
 #
 # Builds and generates as bench/run.sh does (the same Release tree and corpus cache), then
-# prints both commands' times at --jobs 1 and --jobs N and the target: check takes at most
-# 1.5 times as long as run, at any number of jobs.
+# prints both commands' times at --jobs 1, 2, 4, 8 and N (those up to N) and the target:
+# check takes at most 1.5 times as long as run, at every width.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Times `pelgro-cli check` against `pelgro-cli run` on one generated corpus (bench/check.sh
-builds and generates first), at --jobs 1 and at --jobs N, in interleaved rounds, the median
-shown, each after an untimed run of its own; then the target: check at most 1.5 x run at
-any number of jobs. Also tells whether check's findings are the same at both widths.
+builds and generates first), at --jobs 1, 2, 4, 8 and N (those up to N), in interleaved
+rounds, the median shown, each after an untimed run of its own; then the target: check at
+most 1.5 x run at every width. Also tells whether check's findings are the same at all.
 
 Usage: check_bench.py --build DIR --preset NAME [--runs N] [--jobs N]
 """
@@ -46,7 +46,8 @@ def main():
         return Tool("pelgro-cli %s --jobs %d" % (command, n), argv,
                     output=output if command == "run" else None, warm_up=True)
 
-    widths = [1] if args.jobs == 1 else [1, args.jobs]
+    # "At any number of jobs": one, a few, and all of them.
+    widths = sorted({n for n in (1, 2, 4, 8, args.jobs) if n <= args.jobs})
     tools = [tool(command, n) for n in widths for command in ("run", "check")]
     for i, t in enumerate(tools):
         t.slug = "%02d" % i
