@@ -1,9 +1,13 @@
 #include "CliCommands.h"
 
+#include <csignal>
+#include <exception>
 #include <cstdio>
 
+#include <QFileInfo>
 #include <QThread>
 
+#include "app/FolderListing.h"
 #include "app/MailSwitch.h"
 #include "app/errors/clsAppLog.h"
 #include "app/services/basFuncs.h"
@@ -12,8 +16,10 @@
 #include "app/settings/basSettings.h"
 #include "CliPrompts.h"
 #include "CliSelection.h"
+#include "engine/CheckReport.h"
 #include "engine/OutputWorkbookPath.h"
 #include "engine/RunEvents.h"
+#include "engine/ScreenCheck.h"
 #include "engine/clsPELGRO.h"
 #include "ProgressLine.h"
 #include "structure/MissingColumns.h"
@@ -82,6 +88,65 @@ void applyQcOptions(const CliOptions& options, RunExtras& extras)
         extras.plateColumn = *options.plateColumn;
     if (options.wellColumn)
         extras.wellColumn = *options.wellColumn;
+}
+
+volatile std::sig_atomic_t checkInterrupted = 0;
+
+extern "C" void interruptCheck(int)
+{
+    checkInterrupted = 1;
+}
+
+// Ctrl-C ends a check with what it found so far; the handler before it is put back after.
+class CheckInterruption {
+public:
+    CheckInterruption()
+    {
+        checkInterrupted = 0;
+        struct sigaction action = {};
+        action.sa_handler = interruptCheck;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previous_);
+    }
+    ~CheckInterruption() { sigaction(SIGINT, &previous_, nullptr); }
+    CheckInterruption(const CheckInterruption&) = delete;
+    CheckInterruption& operator=(const CheckInterruption&) = delete;
+
+private:
+    struct sigaction previous_ = {};
+};
+
+class CliCheckEvents final : public RunEvents {
+public:
+    void ErrorMessage(QString& text) override { CliPrompts::printMessage(text); }
+    void Message(QString& text) override
+    {
+        stopWhenInterrupted();
+        ProgressLine::instance().show(text);
+    }
+    void ProcessedFile() override { stopWhenInterrupted(); }
+
+    ScreenCheck* check = nullptr;
+
+private:
+    void stopWhenInterrupted()
+    {
+        if (checkInterrupted && check)
+            check->StopProcess();
+    }
+};
+
+// A folder without sub-folders is one of the check's findings rather than a refusal.
+bool selectionIsCheckable(const Selection& selection)
+{
+    if (basSettings::IsFolderMode()) {
+        try {
+            if (QFileInfo(selection.folder).isDir() && countSubFolders(selection.folder) == 0)
+                return true;
+        } catch (const AppError&) {
+        }
+    }
+    return validateSelection(selection);
 }
 
 int reportUnexpected(const AppError& e, const QString& procedure)
@@ -162,6 +227,60 @@ int structureCommand(const CliOptions& options)
         if (e.isCancelled())
             return 1;
         return reportUnexpected(e, QStringLiteral("pelgro-cli.structure"));
+    }
+}
+
+} // namespace pelgro::cli
+
+namespace pelgro::cli {
+
+int checkCommand(const CliOptions& options)
+{
+    if (options.report) {
+        if (const QString refusal = checkReportRefusal(*options.report); !refusal.isEmpty()) {
+            CliPrompts::printMessage(refusal);
+            return 2;
+        }
+    }
+    basSettings::PrivateCopy settings;
+    if (!prepareSettings(settings))
+        return 1;
+    if (!outputColumnsAreDistinct(options))
+        return 2;
+    openLog();
+    ProgressLine::instance().setEnabled(!options.quiet);
+    try {
+        const std::optional<Selection> selection = applyOverrides(options);
+        if (!selection || !selectionIsCheckable(*selection) || !validateColumnLists())
+            return 1;
+        CliCheckEvents events;
+        ScreenCheck check(&events);
+        events.check = &check;
+        check.setJobs(options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
+        CheckResult result;
+        {
+            CheckInterruption interruption;
+            result = check.Check(selection->folder, selection->files);
+        }
+        ProgressLine::instance().clear();
+        for (const CheckFinding& finding : result.findings)
+            printOut(findingLine(finding));
+        printOut(result.summary());
+        if (options.report) {
+            QFileInfo report(*options.report);
+            writeCheckReport(report.absoluteFilePath(), result);
+        }
+        return result.errors() > 0 ? 1 : 0;
+    } catch (const AppError& e) {
+        ProgressLine::instance().clear();
+        if (e.isCancelled())
+            return 1;
+        CliPrompts::printMessage(e.description());
+        return 1;
+    } catch (const std::exception& e) {
+        ProgressLine::instance().clear();
+        CliPrompts::printMessage(QString::fromUtf8(e.what()));
+        return 1;
     }
 }
 

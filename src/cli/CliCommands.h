@@ -7,5 +7,8 @@ namespace pelgro::cli {
 // Each returns the process exit status: 0 finished, 1 cancelled or failed.
 int runCommand(const CliOptions& options);
 int structureCommand(const CliOptions& options);
+// 0 when the check found no errors (warnings allowed), 1 when it found some or could not
+// check, 2 for bad usage.
+int checkCommand(const CliOptions& options);
 
 } // namespace pelgro::cli

@@ -19,6 +19,7 @@ bool takesValue(const QString& option)
         QStringLiteral("--output"),        QStringLiteral("--jobs"),
         QStringLiteral("--cv-threshold"),  QStringLiteral("--heatmaps"),
         QStringLiteral("--plate-column"),  QStringLiteral("--well-column"),
+        QStringLiteral("--report"),
     };
     return kValued.contains(option);
 }
@@ -75,6 +76,9 @@ QString usageText()
         "                 [--well-column NAME]]\n"
         "  pelgro-cli structure [--folder DIR | --files FILE...] [--key NAME]...\n"
         "                 [--output-column NAME]... [--data-column NAME]\n"
+        "  pelgro-cli check [--folder DIR | --files FILE...] [--key NAME]...\n"
+        "                 [--output-column NAME]... [--data-column NAME] [--output PATH]\n"
+        "                 [--report PATH] [--jobs N] [--quiet]\n"
         "  pelgro-cli --help | --version\n"
         "\n"
         "run        consolidates a screen into one output workbook.\n"
@@ -97,6 +101,11 @@ QString usageText()
         "structure  shows the sample workbook, its columns, the chosen columns and whether\n"
         "           they match; --key, --output-column and --data-column try other choices\n"
         "           without storing them.\n"
+        "check      reads the screen as run would, writes no output, and lists every problem\n"
+        "           a run would stop at (errors) or accept without a word (warnings), one\n"
+        "           line each, then a summary; it takes run's options.\n"
+        "           --report PATH  also write the findings to PATH (.csv or .xlsx)\n"
+        "           Exit status: 0 no errors, 1 errors found, 2 bad usage.\n"
         "\n"
         "Every command takes --help. A value may follow its option as the next argument or\n"
         "after \"=\" (--output=out.xlsx); after \"--\" every argument is a file of --files.\n"
@@ -160,7 +169,8 @@ private:
                 options_.files->append(*inlineValue);
             return QString();
         }
-        if (!takesValue(name))
+        if (!takesValue(name) ||
+            (name == QLatin1String("--report") && options_.command != Command::Check))
             return QStringLiteral("unknown option \"%1\"; see pelgro-cli %2 --help")
                 .arg(name, commandName());
         if (inlineValue)
@@ -205,6 +215,8 @@ private:
             options_.dataColumn = value;
         else if (name == QLatin1String("--output"))
             options_.output = value;
+        else if (name == QLatin1String("--report"))
+            options_.report = value;
         else if (name == QLatin1String("--jobs")) {
             bool ok = false;
             options_.jobs = value.toInt(&ok);
@@ -266,7 +278,7 @@ ParseResult parseArguments(const QStringList& arguments)
     };
     if (arguments.isEmpty())
         return fail(
-            QStringLiteral("a command is needed (run or structure); see pelgro-cli --help"));
+            QStringLiteral("a command is needed (run, structure or check); see pelgro-cli --help"));
 
     CliOptions options;
     const QString& command = arguments.first();
@@ -284,6 +296,8 @@ ParseResult parseArguments(const QStringList& arguments)
         options.command = Command::Run;
     else if (command == QLatin1String("structure"))
         options.command = Command::Structure;
+    else if (command == QLatin1String("check"))
+        options.command = Command::Check;
     else
         return fail(QStringLiteral("unknown command \"%1\"; see pelgro-cli --help").arg(command));
 

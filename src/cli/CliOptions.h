@@ -10,6 +10,7 @@ namespace pelgro::cli {
 enum class Command {
     Run,
     Structure,
+    Check,
     Help,
     Version,
 };
@@ -22,7 +23,8 @@ struct CliOptions {
     QStringList outputColumns;
     std::optional<QString> dataColumn;
     std::optional<QString> output;
-    int jobs = 0; // 0: one per processor
+    std::optional<QString> report; // check only: where to write the findings
+    int jobs = 0;                  // 0: one per processor
     bool quiet = false;
     bool yes = false;
     // The replicate QC sheets and the plate heat maps (RunExtras).

@@ -30,6 +30,8 @@ int runCommandLine(const pelgro::cli::CliOptions& options)
         return runCommand(options);
     case Command::Structure:
         return structureCommand(options);
+    case Command::Check:
+        return checkCommand(options);
     }
     return 2;
 }

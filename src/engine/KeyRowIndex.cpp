@@ -58,6 +58,13 @@ std::pair<int, bool> KeyRowIndex::findOrAdd(QStringView folded, std::size_t hash
     return {index, true};
 }
 
+int KeyRowIndex::find(QStringView folded, std::size_t hash) const
+{
+    if (buckets_.empty())
+        return -1;
+    return buckets_[findBucket(folded, hash)].record;
+}
+
 // Keys go one after another into the current block; a key longer than a block gets one of
 // its own. Blocks never move, so a record's text stays where it was put.
 const char16_t* KeyRowIndex::store(QStringView folded)

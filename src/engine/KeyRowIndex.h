@@ -34,6 +34,8 @@ public:
     // whether it was added now. hash must be hashFoldedKey(folded).
     std::pair<int, bool> findOrAdd(QStringView folded, std::size_t hash, Entry entry);
     Entry& entry(int index) { return record(static_cast<std::size_t>(index)).entry; }
+    // The 0-based index of a folded key, or -1 when the index lacks it.
+    int find(QStringView folded, std::size_t hash) const;
     int count() const { return static_cast<int>(recordCount_); }
     void removeAll();
 

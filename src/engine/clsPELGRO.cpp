@@ -15,6 +15,7 @@
 #include "clsPELGROImpl.h"
 #include "OutputWorkbookPath.h"
 #include "RunEvents.h"
+#include "RunMessages.h"
 #include "WorkbookReadAhead.h"
 #include "structure/MissingColumns.h"
 #include "structure/clsStructure.h"
@@ -121,11 +122,8 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
                 ++miFolder;
                 if (lists[i].isEmpty()) {
                     basGeneral::ShowMessageBox(
-                        QStringLiteral("The sub-folder \"")
-                            + basGlobals::GetFileSys().GetFileTitle(subFolders[static_cast<qsizetype>(i)], false)
-                            + QStringLiteral("\" is empty. ")
-                            + QStringLiteral("Please make sure all sub-folders of chosen processing folder have ")
-                            + QStringLiteral("files in them."),
+                        emptySubFolderMessage(basGlobals::GetFileSys().GetFileTitle(
+                            subFolders[static_cast<qsizetype>(i)], false)),
                         {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
                     raiseCancelled();
                 }
@@ -185,9 +183,7 @@ void clsPELGRO::Impl::CheckStructure()
     mdicRepColumns.setCompareMode(KeyCompare::Binary);
     mdicKeyRows.setCompareMode(KeyCompare::Text);
     if (moStructure->Discrepancy()) {
-        basGeneral::ShowMessageBox(QStringLiteral("Please check structure settings before start.\r\n\r\n"
-                                                  "File used for format check:\r\n\r\n")
-                                       + moStructure->SampleFileUsed(true),
+        basGeneral::ShowMessageBox(structureMismatchMessage(moStructure->SampleFileUsed(true)),
                                    {QStringLiteral("OK")}, basGlobals::kAppTitle, 27, 0, 1);
         // The message names no column; a typo in one is found by name here.
         basFuncs::ShowErrorCause(missingColumnsCause(*moStructure), false);
@@ -260,11 +256,8 @@ void clsPELGRO::Impl::RefuseOutputAmongInputs(const std::vector<QStringList>& li
         for (const QString& file : list) {
             if (!outputFile.isSameFileAs(file))
                 continue;
-            basGeneral::ShowMessageBox(
-                QStringLiteral("The output file \"") + output +
-                    QStringLiteral("\" is one of the workbooks to process.") +
-                    QStringLiteral("\r\n\r\nPlease choose another output file."),
-                {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+            basGeneral::ShowMessageBox(outputAmongInputsMessage(output), {QStringLiteral("OK")},
+                                       basGlobals::kAppTitle, 8, 0, 1);
             raiseCancelled();
         }
     }

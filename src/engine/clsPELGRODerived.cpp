@@ -7,6 +7,7 @@
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
 #include "app/spreadsheet/Workbook.h"
+#include "RunMessages.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"
 #include "support/clsFileSys.h"
@@ -102,11 +103,8 @@ QString clsPELGRO::Impl::GetDateFromA1(const Worksheet& sheet)
     const QString text = sheet.cell(1, 1).toText();
     const qsizetype space = text.indexOf(QLatin1Char(' '));
     if (space < 0) {
-        basGeneral::ShowMessageBox(
-            QStringLiteral("Problem occurred while trying to extract the date from Column \"A1\".")
-                + QStringLiteral("Please make sure date format is as required.\r\n\r\nFilename: ")
-                + SourceFileText(),
-            {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+        basGeneral::ShowMessageBox(dateFromA1Message(SourceFileText()), {QStringLiteral("OK")},
+                                   basGlobals::kAppTitle, 8, 0, 1);
         raiseCancelled();
     }
     sourceDate = text.left(space);
@@ -141,11 +139,8 @@ std::int16_t clsPELGRO::Impl::GetReplicationNum(const QString& fileName)
             throw AppError::standard(ErrorNumber::Overflow);
         return replication;
     } catch (const AppError&) {
-        basGeneral::ShowMessageBox(
-            QStringLiteral("Could not extract replication number from file. ")
-                + QStringLiteral("Please make sure filenames are in format \"<XXX>-<X>-<REPLICATION-NUM>.xls\".")
-                + QStringLiteral("\r\n\r\nFilename: ") + SourceFileText(),
-            {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+        basGeneral::ShowMessageBox(replicationNumberMessage(SourceFileText()),
+                                   {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
         raiseCancelled();
     }
 }

@@ -12,6 +12,7 @@
 #include "app/spreadsheet/WorkbookFiles.h"
 #include "app/spreadsheet/WorkbookHelpers.h"
 #include "RunEvents.h"
+#include "RunMessages.h"
 #include "structure/clsStructure.h"
 #include "WorkbookReadAhead.h"
 #include "support/AppError.h"
@@ -50,8 +51,7 @@ void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, 
         if (number == ErrorNumber::Cancelled)
             CloseSource();
         if (number != ErrorNumber::Cancelled && number != ErrorNumber::StopConfirmed) {
-            const QString text = QStringLiteral("An error occurred while processing the file ")
-                                 + displayFilePath(path);
+            const QString text = fileErrorMessage(displayFilePath(path));
             const QString procedure = QStringLiteral("frmMain.ProcessFile");
             if (appError)
                 basFuncs::ReportError(*appError, procedure, text, true, true, mailOnError());

@@ -6,6 +6,7 @@
 #include "app/spreadsheet/Workbook.h"
 #include "app/spreadsheet/Worksheet.h"
 #include "RowKeyText.h"
+#include "RunMessages.h"
 #include "WorkbookReadAhead.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"
@@ -60,10 +61,9 @@ clsPELGRO::Impl::KeyEntry clsPELGRO::Impl::CheckKeyInFile(QStringView folded, st
 
 void clsPELGRO::Impl::RaiseDuplicateKey(std::int32_t row)
 {
-    basGeneral::ShowMessageBox(QStringLiteral("Duplicate key in file \r\n'") + SourceFileText() +
-                                   QStringLiteral("'\r\n\r\nKey name:   ") +
-                                   cutForMessage(BuildRowKey(row)),
-                               {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+    basGeneral::ShowMessageBox(
+        duplicateKeyMessage(SourceFileText(), cutForMessage(BuildRowKey(row))),
+        {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
     raiseCancelled();
 }
 
@@ -91,10 +91,7 @@ void clsPELGRO::Impl::StoreReplicationValue(std::int32_t outputRow, bool added, 
     // A key the row has just added has a new output row, with nothing in it yet.
     if (!added && !MarkedBlank(outputRow, column)) {
         basGeneral::ShowMessageBox(
-            QStringLiteral("The same key, with the same replication number was found in different ")
-                + QStringLiteral("files, and data would be overwritten. Please check that all key fields are ")
-                + QStringLiteral("truely unique.\r\n\r\nCurrent file: ") + SourceFileText()
-                + QStringLiteral("\r\n\r\nKey name:   ") + cutForMessage(BuildRowKey(row)),
+            sameKeyMessage(SourceFileText(), cutForMessage(BuildRowKey(row))),
             {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 7);
         raiseCancelled();
     }

@@ -27,6 +27,7 @@
 #include "app/services/basGlobals.h"
 #include "app/settings/basSettings.h"
 #include "clsControls.h"
+#include "engine/ScreenCheck.h"
 #include "engine/clsPELGRO.h"
 #include "frmOptions.h"
 #include "frmTrap.h"
@@ -118,6 +119,8 @@ void frmMain::BuildMenus()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuRun = mnuFile->addAction(QStringLiteral("&Run"));
     mnuRun->setObjectName(QStringLiteral("mnuRun"));
+    mnuCheck = mnuFile->addAction(QStringLiteral("&Check"));
+    mnuCheck->setObjectName(QStringLiteral("mnuCheck"));
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator2"));
     mnuOptions = mnuFile->addAction(QStringLiteral("&Options..."));
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
@@ -133,6 +136,7 @@ void frmMain::BuildMenus()
 
     connect(mnuRun, &QAction::triggered, this,
             [this] { cmdProcess_Click(QStringLiteral("frmMain.mnuRun_Click")); });
+    connect(mnuCheck, &QAction::triggered, this, &frmMain::mnuCheck_Click);
     connect(mnuOptions, &QAction::triggered, this, &frmMain::mnuOptions_Click);
     connect(mnuRegistry, &QAction::triggered, this, &frmMain::mnuRegistry_Click);
     connect(mnuExit, &QAction::triggered, this,
@@ -282,7 +286,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 void frmMain::closeEvent(QCloseEvent* event)
 {
     // The engine must finish its call before it can be released.
-    if ((moPELGRO && moPELGRO->Running()) || counting_) {
+    if ((moPELGRO && moPELGRO->Running()) || counting_ || check_) {
         event->ignore();
         return;
     }

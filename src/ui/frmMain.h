@@ -24,6 +24,7 @@ class QTimer;
 namespace pelgro {
 
 class FileChooser;
+class ScreenCheck;
 class StatusLabel;
 class clsPELGRO;
 class frmOptions;
@@ -97,6 +98,10 @@ private:
     void PaintRunProgress();
     void ReleaseRunProgress();
 
+    // File > Check (frmMainCheck.cpp).
+    void mnuCheck_Click();
+    void MainCheck();
+
     // Controls and menus (frmMainEvents.cpp).
     void optFiles_Click();
     void optFolders_Click();
@@ -112,6 +117,7 @@ private:
 
     QMenu* mnuFile;
     QAction* mnuRun;
+    QAction* mnuCheck;
     QAction* mnuOptions;
     QAction* mnuRegistry;
     QAction* mnuExit;
@@ -137,6 +143,7 @@ private:
 
     QSize recordedSize_;
     std::unique_ptr<clsPELGRO> moPELGRO;
+    std::unique_ptr<ScreenCheck> check_; // the check in progress, none otherwise
     frmOptions* options_ = nullptr;
     bool hourglass_ = false;
     // The run's file count is under way (the window keeps its event loop meanwhile).

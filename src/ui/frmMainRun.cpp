@@ -30,6 +30,7 @@
 #include "app/spreadsheet/OutputTarget.h"
 #include "clsControls.h"
 #include "engine/OutputWorkbookPath.h"
+#include "engine/ScreenCheck.h"
 #include "engine/clsPELGRO.h"
 #include "frmTrap.h"
 #include "support/AppError.h"
@@ -93,6 +94,10 @@ void frmMain::cmdProcess_Click(const QString& procedure)
         // During a run the button is Stop: the engine asks the user at its next workbook.
         if (moPELGRO && moPELGRO->Running()) {
             moPELGRO->StopProcess();
+            return;
+        }
+        if (check_) {
+            check_->StopProcess();
             return;
         }
         MainRun();

@@ -10,7 +10,9 @@ target_sources(pelgro_ui PRIVATE
   FocusFramedList.cpp
   OptionGroup.cpp
   StatusLabel.cpp
+  frmCheckFindings.cpp
   frmMain.cpp
+  frmMainCheck.cpp
   frmMainEvents.cpp
   frmMainRun.cpp
   frmOptions.cpp

@@ -721,3 +721,71 @@ TEST_F(Cli, AWriteErrorOnStandardOutputFails)
     EXPECT_EQ(r.err, QStringLiteral("pelgro-cli: write error on standard output: %1\n")
                          .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))));
 }
+
+// check: every finding on stdout, a summary, the exit status by errors, a report on request.
+TEST_F(Cli, CheckListsEveryProblemAndWritesNoOutput)
+{
+    writeScreen();
+    const QStringList base =
+        QStringList{QStringLiteral("check"),          QStringLiteral("--folder"),
+                    path(QStringLiteral("screen")),   QStringLiteral("--output"),
+                    path(QStringLiteral("out.xlsx")), QStringLiteral("--quiet")} +
+        structure();
+    CliResult r = run(base);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(), "0 errors, 0 warnings in 2 workbooks (1 sub-folder)\n");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.xlsx"))));
+
+    // A third replicate repeats a key and holds text where the others hold numbers.
+    writeWorkbooks(
+        {{path(QStringLiteral("screen/day1/R-1-3.xls")),
+          {SheetSpec{QStringLiteral("data"),
+                     {{QStringLiteral("12/05/2002 10:31:08")},
+                      {QStringLiteral("Plate"), QStringLiteral("Well"), QStringLiteral("Delta OD")},
+                      {1, QStringLiteral("A01"), QStringLiteral("OVER")},
+                      {1, QStringLiteral("A02"), 0.1},
+                      {1, QStringLiteral("A02"), 0.2}}}}}});
+    const QString file = path(QStringLiteral("screen/day1/R-1-3.xls"));
+    r = run(base + QStringList{QStringLiteral("--report"), path(QStringLiteral("findings.csv"))});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+    EXPECT_EQ(lines[0].toStdString(),
+              QStringLiteral("warning: text-value: %1, row 3: The data cell holds text where the "
+                             "other replicates hold numbers.")
+                  .arg(file)
+                  .toStdString());
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("error: duplicate-key: %1, row 5 and row 4: "
+                                                   "Duplicate key in file '")
+                                        .arg(file)))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2].toStdString(), "1 error, 1 warning in 3 workbooks (1 sub-folder)");
+    QFile report(path(QStringLiteral("findings.csv")));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray csv = report.readAll();
+    EXPECT_EQ(csv.count("\r\nwarning,text-value,"), 1);
+    EXPECT_EQ(csv.count("\r\nerror,duplicate-key,"), 1);
+
+    // The run stops at the same error, in the same words.
+    const CliResult stopped =
+        run(QStringList{QStringLiteral("run"), QStringLiteral("--folder"),
+                        path(QStringLiteral("screen")), QStringLiteral("--output"),
+                        path(QStringLiteral("out.xlsx")), QStringLiteral("--quiet")} +
+            structure());
+    EXPECT_EQ(stopped.exitCode, 1);
+    QString message = stopped.err.section(QStringLiteral("pelgro-cli: "), 1, 1).trimmed();
+    message.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    EXPECT_TRUE(lines[1].endsWith(message.simplified())) << message.toStdString();
+
+    // Any number of jobs finds the same.
+    EXPECT_EQ(run(base + QStringList{QStringLiteral("--jobs"), QStringLiteral("1")}).out, r.out);
+    EXPECT_EQ(run(base + QStringList{QStringLiteral("--jobs"), QStringLiteral("8")}).out, r.out);
+
+    // A report that is neither .csv nor .xlsx is bad usage.
+    r = run(base + QStringList{QStringLiteral("--report"), path(QStringLiteral("findings.txt"))});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("pelgro-cli: the report "))) << r.err.toStdString();
+    EXPECT_EQ(
+        run({QStringLiteral("run"), QStringLiteral("--report"), QStringLiteral("x.csv")}).exitCode,
+        2);
+}

@@ -23,3 +23,7 @@ pelgro_add_test(test_main_window_run
        pelgro_gui_test_main)
 # The Help menu's page must lie beside the test programs as beside the program.
 add_dependencies(test_main_window pelgro_help)
+pelgro_add_test(test_check_findings
+  SOURCES frmCheckFindingsTest.cpp MainWindowFixture.cpp
+  LIBS pelgro_ui pelgro_windows_testsupport pelgro_ui_testsupport pelgro_testsupport
+       pelgro_gui_test_main)
