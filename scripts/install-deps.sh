@@ -27,6 +27,9 @@ packages=(
   python3-openpyxl
   python3-msoffcrypto-tool
   python3-aiosmtpd
+  # the tidy CSV read back by pandas and R (test_tidy_csv_pandas, test_tidy_csv_r)
+  python3-pandas
+  r-base-core
   gnumeric
   libgsf-bin
   xdg-utils

@@ -3,7 +3,11 @@
 #include <csignal>
 #include <exception>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -17,7 +21,9 @@
 #include "CliPrompts.h"
 #include "CliSelection.h"
 #include "engine/CheckReport.h"
+#include "engine/ManifestCheck.h"
 #include "engine/OutputWorkbookPath.h"
+#include "engine/RunManifest.h"
 #include "engine/RunEvents.h"
 #include "engine/ScreenCheck.h"
 #include "engine/clsPELGRO.h"
@@ -149,6 +155,75 @@ bool selectionIsCheckable(const Selection& selection)
     return validateSelection(selection);
 }
 
+// The extras the options ask for, with their paths made absolute where they were given
+// relative to the working folder.
+RunExtras extrasOf(const CliOptions& options)
+{
+    RunExtras extras;
+    if (!options.longCsv.isEmpty())
+        extras.longCsvPath = QFileInfo(options.longCsv).absoluteFilePath();
+    if (!options.wideCsv.isEmpty())
+        extras.wideCsvPath = QFileInfo(options.wideCsv).absoluteFilePath();
+    applyQcOptions(options, extras);
+    extras.noWorkbook = options.noWorkbook;
+    extras.manifest = options.manifest;
+    extras.sourcesSheet = options.sourcesSheet;
+    if (extras.manifest) {
+        extras.commandLine = QCoreApplication::arguments();
+        if (!extras.commandLine.isEmpty())
+            extras.commandLine.first() = QStringLiteral("pelgro-cli");
+    }
+    return extras;
+}
+
+// The files the run writes beside (or, without a workbook, instead of) its output.
+QStringList extraFiles(const RunExtras& extras)
+{
+    QStringList files;
+    if (!extras.longCsvPath.isEmpty())
+        files.append(extras.longCsvPath);
+    if (!extras.wideCsvPath.isEmpty())
+        files.append(extras.wideCsvPath);
+    if (extras.manifest)
+        files.append(manifestPathFor(extras, configuredOutputWorkbookPath()));
+    return files;
+}
+
+// The error line when two of the files a run writes are one: the later would replace the
+// earlier. Empty when they all differ.
+QString sameFileTwice(const RunExtras& extras)
+{
+    std::vector<std::pair<QString, QString>> targets; // option, absolute path
+    if (!extras.noWorkbook)
+        targets.emplace_back(QStringLiteral("the output workbook"),
+                             QFileInfo(configuredOutputWorkbookPath()).absoluteFilePath());
+    if (!extras.longCsvPath.isEmpty())
+        targets.emplace_back(QStringLiteral("--long-csv"), extras.longCsvPath);
+    if (!extras.wideCsvPath.isEmpty())
+        targets.emplace_back(QStringLiteral("--wide-csv"), extras.wideCsvPath);
+    if (extras.manifest)
+        targets.emplace_back(
+            QStringLiteral("--manifest"),
+            QFileInfo(manifestPathFor(extras, configuredOutputWorkbookPath())).absoluteFilePath());
+    for (size_t i = 0; i < targets.size(); ++i) {
+        for (size_t j = i + 1; j < targets.size(); ++j) {
+            if (QDir::cleanPath(targets[i].second) == QDir::cleanPath(targets[j].second))
+                return QStringLiteral("%1 and %2 name the same file \"%3\"")
+                    .arg(targets[j].first, targets[i].first, targets[i].second);
+        }
+    }
+    return QString();
+}
+
+bool validateExtraFiles(const RunExtras& extras, bool yes)
+{
+    for (const QString& file : extraFiles(extras)) {
+        if (!validateExtraFile(file, yes))
+            return false;
+    }
+    return true;
+}
+
 int reportUnexpected(const AppError& e, const QString& procedure)
 {
     basFuncs::ReportError(e, procedure, QString(), true, true, mailOnError());
@@ -168,19 +243,28 @@ int runCommand(const CliOptions& options)
     ProgressLine::instance().setEnabled(!options.quiet);
     try {
         const std::optional<Selection> selection = applyOverrides(options);
+        const RunExtras extras = extrasOf(options);
+        if (selection && extras.any()) {
+            if (const QString same = sameFileTwice(extras); !same.isEmpty()) {
+                CliPrompts::printMessage(same);
+                return 2;
+            }
+        }
         if (!selection || !validateSelection(*selection) || !validateColumnLists() ||
-            !validateOutputFile(options.yes))
+            (!extras.noWorkbook && !validateOutputFile(options.yes)) ||
+            !validateExtraFiles(extras, options.yes))
             return 1;
         CliRunEvents events;
         clsPELGRO engine(&events);
         engine.setReadAheadJobs(options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
-        RunExtras extras;
-        applyQcOptions(options, extras);
         engine.setExtras(extras);
         engine.ProcessFolders(selection->folder, selection->files);
         ProgressLine::instance().clear();
         CliPrompts::printMessage(QStringLiteral("Process finished!"));
-        printOut(configuredOutputWorkbookPath());
+        if (!extras.noWorkbook)
+            printOut(configuredOutputWorkbookPath());
+        for (const QString& file : extraFiles(extras))
+            printOut(file);
         return 0;
     } catch (const AppError& e) {
         ProgressLine::instance().clear();
@@ -228,6 +312,33 @@ int structureCommand(const CliOptions& options)
             return 1;
         return reportUnexpected(e, QStringLiteral("pelgro-cli.structure"));
     }
+}
+
+int verifyCommand(const CliOptions& options)
+{
+    const ManifestCheck check = checkManifest(options.manifestFile);
+    if (!check.error.isEmpty()) {
+        CliPrompts::printMessage(check.error);
+        return 1;
+    }
+    int differ = 0;
+    for (const ManifestFinding& finding : check.findings) {
+        QString line = stateName(finding.state) + QLatin1Char(' ') + finding.role +
+                       QLatin1Char(' ') + finding.path;
+        if (finding.state == ManifestFinding::State::Moved)
+            line += QStringLiteral(" -> ") + finding.movedTo;
+        printOut(line);
+        if (finding.state != ManifestFinding::State::Unchanged)
+            ++differ;
+    }
+    if (differ == 0) {
+        printOut(QStringLiteral("All %1 files match the manifest.").arg(check.findings.size()));
+        return 0;
+    }
+    printOut(QStringLiteral("%1 of %2 files do not match the manifest.")
+                 .arg(differ)
+                 .arg(check.findings.size()));
+    return 1;
 }
 
 } // namespace pelgro::cli

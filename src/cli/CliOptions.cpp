@@ -20,6 +20,7 @@ bool takesValue(const QString& option)
         QStringLiteral("--cv-threshold"),  QStringLiteral("--heatmaps"),
         QStringLiteral("--plate-column"),  QStringLiteral("--well-column"),
         QStringLiteral("--report"),
+        QStringLiteral("--long-csv"),      QStringLiteral("--wide-csv"),
     };
     return kValued.contains(option);
 }
@@ -74,11 +75,14 @@ QString usageText()
         "                 [--data-column NAME] [--output PATH] [--jobs N] [--quiet] [--yes]\n"
         "                 [--qc [--cv-threshold PCT]] [--heatmaps DIR [--plate-column NAME]\n"
         "                 [--well-column NAME]]\n"
+        "                 [--long-csv PATH] [--wide-csv PATH] [--no-workbook] [--manifest]\n"
+        "                 [--sources-sheet]\n"
         "  pelgro-cli structure [--folder DIR | --files FILE...] [--key NAME]...\n"
         "                 [--output-column NAME]... [--data-column NAME]\n"
         "  pelgro-cli check [--folder DIR | --files FILE...] [--key NAME]...\n"
         "                 [--output-column NAME]... [--data-column NAME] [--output PATH]\n"
         "                 [--report PATH] [--jobs N] [--quiet]\n"
+        "  pelgro-cli verify MANIFEST\n"
         "  pelgro-cli --help | --version\n"
         "\n"
         "run        consolidates a screen into one output workbook.\n"
@@ -98,6 +102,12 @@ QString usageText()
         "           --heatmaps DIR one SVG heat map per plate and replicate, and DIR/index.html\n"
         "           --plate-column NAME, --well-column NAME  the output columns of plate and\n"
         "                          well (default: those written as plate_96 and well_96)\n"
+        "           --long-csv PATH  also write a tidy CSV: one line per input row stored\n"
+        "           --wide-csv PATH  also write the output sheet as CSV\n"
+        "           --no-workbook    write no workbook (needs --long-csv or --wide-csv)\n"
+        "           --manifest       write OUTPUT.manifest.json: every input and output file\n"
+        "                            with its SHA-256, the settings and how the run ended\n"
+        "           --sources-sheet  add a sheet \"Sources\" listing every input workbook\n"
         "structure  shows the sample workbook, its columns, the chosen columns and whether\n"
         "           they match; --key, --output-column and --data-column try other choices\n"
         "           without storing them.\n"
@@ -106,6 +116,8 @@ QString usageText()
         "           line each, then a summary; it takes run's options.\n"
         "           --report PATH  also write the findings to PATH (.csv or .xlsx)\n"
         "           Exit status: 0 no errors, 1 errors found, 2 bad usage.\n"
+        "verify     hashes every file a manifest lists again and names each that changed,\n"
+        "           moved or vanished; exit status 0 when all match, 1 otherwise.\n"
         "\n"
         "Every command takes --help. A value may follow its option as the next argument or\n"
         "after \"=\" (--output=out.xlsx); after \"--\" every argument is a file of --files.\n"
@@ -154,7 +166,7 @@ private:
         filesOpen_ = false;
         if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
             name == QLatin1String("--quiet") || name == QLatin1String("--yes") ||
-            name == QLatin1String("--qc")) {
+            name == QLatin1String("--qc") || isRunFlag(name)) {
             if (inlineValue)
                 return QStringLiteral("%1 takes no value").arg(name);
             flag(name);
@@ -187,13 +199,30 @@ private:
             options_.files->append(arg);
             return QString();
         }
+        if (options_.command == Command::Verify && options_.manifestFile.isEmpty()) {
+            options_.manifestFile = arg;
+            return QString();
+        }
         return QStringLiteral("unexpected argument \"%1\"; see pelgro-cli %2 --help")
             .arg(arg, commandName());
     }
 
+    bool isRunFlag(const QString& name) const
+    {
+        return options_.command == Command::Run &&
+               (name == QLatin1String("--no-workbook") || name == QLatin1String("--manifest") ||
+                name == QLatin1String("--sources-sheet"));
+    }
+
     void flag(const QString& name)
     {
-        if (name == QLatin1String("--quiet"))
+        if (name == QLatin1String("--no-workbook"))
+            options_.noWorkbook = true;
+        else if (name == QLatin1String("--manifest"))
+            options_.manifest = true;
+        else if (name == QLatin1String("--sources-sheet"))
+            options_.sourcesSheet = true;
+        else if (name == QLatin1String("--quiet"))
             options_.quiet = true;
         else if (name == QLatin1String("--yes"))
             options_.yes = true;
@@ -217,6 +246,10 @@ private:
             options_.output = value;
         else if (name == QLatin1String("--report"))
             options_.report = value;
+        else if (name == QLatin1String("--long-csv"))
+            options_.longCsv = value;
+        else if (name == QLatin1String("--wide-csv"))
+            options_.wideCsv = value;
         else if (name == QLatin1String("--jobs")) {
             bool ok = false;
             options_.jobs = value.toInt(&ok);
@@ -298,6 +331,8 @@ ParseResult parseArguments(const QStringList& arguments)
         options.command = Command::Structure;
     else if (command == QLatin1String("check"))
         options.command = Command::Check;
+    else if (command == QLatin1String("verify"))
+        options.command = Command::Verify;
     else
         return fail(QStringLiteral("unknown command \"%1\"; see pelgro-cli --help").arg(command));
 
@@ -317,6 +352,21 @@ ParseResult parseArguments(const QStringList& arguments)
         return fail(QStringLiteral("structure takes no --output"));
     if (const QString error = qcOptionsError(options); !error.isEmpty())
         return fail(error);
+    if (options.command == Command::Verify) {
+        if (options.manifestFile.isEmpty())
+            return fail(
+                QStringLiteral("verify needs the manifest file; see pelgro-cli verify --help"));
+        if (options.folder || options.files || !options.keys.isEmpty() ||
+            !options.outputColumns.isEmpty() || options.dataColumn || options.output ||
+            !options.longCsv.isEmpty() || !options.wideCsv.isEmpty() || options.qc ||
+            options.heatMaps)
+            return fail(QStringLiteral("verify takes only the manifest file"));
+    }
+    if ((options.command == Command::Structure || options.command == Command::Check) &&
+        (!options.longCsv.isEmpty() || !options.wideCsv.isEmpty()))
+        return fail(QStringLiteral("%1 writes no CSV").arg(arguments.first()));
+    if (options.noWorkbook && options.longCsv.isEmpty() && options.wideCsv.isEmpty())
+        return fail(QStringLiteral("--no-workbook needs --long-csv or --wide-csv"));
     result.options = options;
     return result;
 }

@@ -13,6 +13,7 @@ enum class Command {
     Check,
     Help,
     Version,
+    Verify,
 };
 
 struct CliOptions {
@@ -33,6 +34,14 @@ struct CliOptions {
     std::optional<QString> heatMaps;
     std::optional<QString> plateColumn;
     std::optional<QString> wellColumn;
+    // The extras beside the output (run only).
+    QString longCsv;
+    QString wideCsv;
+    bool noWorkbook = false;
+    bool manifest = false;
+    bool sourcesSheet = false;
+    // verify: the manifest to check.
+    QString manifestFile;
 };
 
 struct ParseResult {

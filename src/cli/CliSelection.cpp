@@ -279,4 +279,23 @@ bool validateOutputFile(bool replaceWithoutAsking)
     return true;
 }
 
+bool validateExtraFile(const QString& path, bool replaceWithoutAsking)
+{
+    if (!basFuncs::CanWriteFile(path)) {
+        CliPrompts::printMessage(QStringLiteral("The file \"%1\" cannot be written.")
+                                     .arg(basFuncs::ShortenFilePath(path)));
+        CliPrompts::printDetail(QStringLiteral("Cause: ") + outputRefusalCause(path));
+        return false;
+    }
+    if (!replaceWithoutAsking && QFileInfo::exists(path) && basSettings::GetAutoReplace() == 0) {
+        CliPrompts::printMessage(
+            QStringLiteral("The file \"") + basFuncs::ShortenFilePath(path) +
+            QStringLiteral("\" exists. ") +
+            QStringLiteral("Would you like to replace it with a new output file?"));
+        CliPrompts::printDetail(QStringLiteral("(Not replaced: give --yes to replace it.)"));
+        return false;
+    }
+    return true;
+}
+
 } // namespace pelgro::cli

@@ -32,6 +32,8 @@ int runCommandLine(const pelgro::cli::CliOptions& options)
         return structureCommand(options);
     case Command::Check:
         return checkCommand(options);
+    case Command::Verify:
+        return verifyCommand(options);
     }
     return 2;
 }

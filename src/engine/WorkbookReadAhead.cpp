@@ -7,11 +7,12 @@
 
 namespace pelgro {
 
-WorkbookReadAhead::WorkbookReadAhead(QStringList paths, int jobs, Prepare prepare)
+WorkbookReadAhead::WorkbookReadAhead(QStringList paths, int jobs, Prepare prepare, bool hash)
     : paths_(std::move(paths))
     , window_(2 * std::max(jobs, 1))
     , wakeRoom_(std::max(1, jobs / 4))
     , prepare_(std::move(prepare))
+    , hash_(hash)
 {
     const int workers = std::min(std::max(jobs, 1), static_cast<int>(paths_.size()));
     discarded_.resize(static_cast<std::size_t>(workers));
@@ -124,7 +125,8 @@ void WorkbookReadAhead::work(int worker)
             continue;
         Result result;
         try {
-            result.taken.workbook = readWorkbookFile(paths_[index]);
+            result.taken.workbook =
+                readWorkbookFile(paths_[index], hash_ ? &result.taken.sha256 : nullptr);
         } catch (...) {
             result.error = std::current_exception();
         }

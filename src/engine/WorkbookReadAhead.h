@@ -32,9 +32,11 @@ public:
         std::unique_ptr<Workbook> workbook;
         std::unique_ptr<PreparedWorkbook> prepared; // null when prepare gave none
         int reader = -1;                            // the worker that read it
+        QByteArray sha256;                          // of the file's bytes, when the reads hash them
     };
 
-    WorkbookReadAhead(QStringList paths, int jobs, Prepare prepare = {});
+    // hash: each worker also takes the SHA-256 of the bytes it read, while it holds them.
+    WorkbookReadAhead(QStringList paths, int jobs, Prepare prepare = {}, bool hash = false);
     ~WorkbookReadAhead();
     WorkbookReadAhead(const WorkbookReadAhead&) = delete;
     WorkbookReadAhead& operator=(const WorkbookReadAhead&) = delete;
@@ -78,6 +80,7 @@ private:
     // worker that leaves room behind it wakes the next.
     const int wakeRoom_;
     const Prepare prepare_;
+    const bool hash_;
     std::mutex mutex_;
     // Workers wait on this for room to read, something to free, or the end.
     std::condition_variable workerWake_;

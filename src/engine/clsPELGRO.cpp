@@ -81,7 +81,53 @@ clsPELGRO::Impl::~Impl()
     basFuncs::CloseExcel(mxlApp);
 }
 
+// With a manifest, the run is recorded however it ends: finished, stopped, or failed with the
+// first message it showed.
 void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& files)
+{
+    if (!extras.manifest) {
+        RunFolders(folder, files);
+        return;
+    }
+    runStarted = QDateTime::currentDateTimeUtc();
+    FirstMessage first;
+    firstMessage = &first;
+    try {
+        RunFolders(folder, files);
+    } catch (...) {
+        firstMessage = nullptr;
+        QString message = first.text();
+        if (message.isEmpty()) {
+            try {
+                throw;
+            } catch (const std::exception& e) {
+                message = QString::fromUtf8(e.what());
+            } catch (...) {
+            }
+        }
+        try {
+            WriteManifest(QStringLiteral("failed"), message);
+        } catch (const std::exception& e) {
+            basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true,
+                                  true, mailOnError());
+        }
+        throw;
+    }
+    firstMessage = nullptr;
+    try {
+        FinishManifest(); // begun by SaveOutput
+    } catch (const AppError& e) {
+        basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
+                              mailOnError());
+        raiseCancelled();
+    } catch (const std::exception& e) {
+        basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
+                              mailOnError());
+        raiseCancelled();
+    }
+}
+
+void clsPELGRO::Impl::RunFolders(const QString& folder, const QStringList& files)
 {
     try {
         mbRunning = true;
@@ -99,7 +145,9 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
             mwbOutput->deleteWorksheet(1);
         mwsOutput = &mwbOutput->worksheet(1);
         mwsOutput->setName(basGlobals::GetFileSys().GetFileTitle(msFolder, false));
-        outputLimits = savedSheetLimits(configuredOutputWorkbookPath());
+        // Without a workbook no sheet of a saved format limits the output.
+        if (!extras.noWorkbook)
+            outputLimits = savedSheetLimits(configuredOutputWorkbookPath());
         WriteOutputHeader();
         ResolveExtrasColumns();
         if (!basSettings::IsFolderMode()) {
@@ -141,6 +189,7 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         StopReadAhead();
         // A stopped run keeps what it has placed; any other end drops it.
         if (e.isStopConfirmed()) {
+            runStopped = true;
             try {
                 FillOutputSheet();
                 DeleteEmptyColumns();
@@ -229,7 +278,8 @@ void clsPELGRO::Impl::StartReadAhead(const std::vector<QStringList>& lists)
     // processors and at 15.
     readAhead = std::make_unique<WorkbookReadAhead>(
         std::move(all), readAheadJobs - 1,
-        [columns](const Workbook& workbook) { return PrepareWorkbook(workbook, columns); });
+        [columns](const Workbook& workbook) { return PrepareWorkbook(workbook, columns); },
+        HashesInputs());
 }
 
 void clsPELGRO::Impl::StopReadAhead()
@@ -239,6 +289,8 @@ void clsPELGRO::Impl::StopReadAhead()
 
 void clsPELGRO::Impl::RefuseOutputFormat()
 {
+    if (extras.noWorkbook)
+        return;
     const QString refusal = outputFormatRefusal(basSettings::GetOutputFilePath());
     if (refusal.isEmpty())
         return;
@@ -248,7 +300,13 @@ void clsPELGRO::Impl::RefuseOutputFormat()
 
 void clsPELGRO::Impl::RefuseOutputAmongInputs(const std::vector<QStringList>& lists)
 {
-    const QString output = configuredOutputWorkbookPath();
+    for (const QString& output : OutputTargets())
+        RefuseOutputAmongInputs(lists, output);
+}
+
+void clsPELGRO::Impl::RefuseOutputAmongInputs(const std::vector<QStringList>& lists,
+                                              const QString& output)
+{
     const FileIdentity outputFile(output);
     if (!outputFile.exists())
         return;
@@ -266,8 +324,18 @@ void clsPELGRO::Impl::RefuseOutputAmongInputs(const std::vector<QStringList>& li
 void clsPELGRO::Impl::SaveOutput()
 {
     WriteExtras();
-    // The save may use as many processors as the reading did.
-    mwbOutput->saveAs(configuredOutputWorkbookPath(), std::max(1, readAheadJobs));
+    if (extras.sourcesSheet)
+        LookUpFiles(sources);
+    BeginManifest();
+    if (!extras.noWorkbook) {
+        AddSourcesSheet();
+        // The save may use as many processors as the reading did.
+        mwbOutput->saveAs(configuredOutputWorkbookPath(), std::max(1, readAheadJobs));
+        NoteWrittenFile(configuredOutputWorkbookPath());
+    }
+    WriteCsvFiles();
+    StartManifest(runStopped ? QStringLiteral("stopped") : QStringLiteral("finished"),
+                  runStopped && firstMessage ? firstMessage->text() : QString());
     mxlApp->close(mwbOutput);
     mwsOutput = nullptr;
     mwbOutput = nullptr;

@@ -41,7 +41,10 @@ void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, 
                 raiseStopConfirmed();
             mbStopRequested = false;
         }
+        const std::int32_t keysBefore = mlNextRow;
+        sourceRowsRead = 0;
         ProcessDataSheet(baseName, index, count);
+        NoteSource(path, keysBefore);
         CloseSource();
         if (events)
             events->ProcessedFile();
@@ -78,6 +81,8 @@ void clsPELGRO::Impl::ProcessDataSheet(const QString& baseName, int index, int c
     const std::int32_t firstRow =
         sourcePrepared ? sourcePrepared->firstRow : basFuncs::GetHeaderRow(*mwbSource) + 1;
     const std::int16_t replication = GetReplicationNum(mwbSource->name());
+    sourceFirstRow = firstRow;
+    sourceReplication = replication;
     if (PreparedRows* rows = SourceRows(firstRow)) {
         // Each row's key lands somewhere else in mdicKeyRows and the output, which outgrow
         // the cache. What a row will read is asked for in stages some rows ahead
@@ -133,6 +138,7 @@ void clsPELGRO::Impl::PlaceRow(std::int32_t outputRow, bool added, std::int32_t 
     if (added && outputRow > outputLimits.rows)
         RaiseOutputRowsFull();
     StoreReplicationValue(outputRow, added, row, replication, prepared);
+    ++sourceRowsRead;
     if (!added)
         return;
     for (int k = 0; k < outputColumns.size(); ++k) {
@@ -157,10 +163,12 @@ Workbook* clsPELGRO::Impl::OpenSource(const QString& path)
     if (readAhead) {
         WorkbookReadAhead::Taken taken = readAhead->take(sourceSerial);
         sourceBook = std::move(taken.workbook);
+        sourceSha256 = std::move(taken.sha256);
         sourcePrepared = std::move(taken.prepared);
         sourceReader = taken.reader;
     } else {
-        sourceBook = readWorkbookFile(path);
+        sourceSha256.clear();
+        sourceBook = readWorkbookFile(path, HashesInputs() ? &sourceSha256 : nullptr);
     }
     return sourceBook.get();
 }
@@ -171,7 +179,7 @@ void clsPELGRO::Impl::CloseSource()
     mwsSource = nullptr;
     sourceRows.reset();
     if (readAhead) {
-        readAhead->discard({std::move(sourceBook), std::move(sourcePrepared), sourceReader});
+        readAhead->discard({std::move(sourceBook), std::move(sourcePrepared), sourceReader, {}});
     } else {
         sourceBook.reset();
         sourcePrepared.reset();

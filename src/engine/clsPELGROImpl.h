@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,12 +13,15 @@
 #include "app/settings/RunExtras.h"
 #include "app/spreadsheet/SavedSheetLimits.h"
 #include "app/spreadsheet/Worksheet.h"
+#include "app/PooledThread.h"
 #include "clsPELGRO.h"
+#include "FirstMessage.h"
 #include "KeyRowIndex.h"
 #include "OutputGrid.h"
 #include "PreparedWorkbook.h"
 #include "ReplicationMarks.h"
 #include "RowKeyText.h"
+#include "RunManifest.h"
 #include "support/KeyedMap.h"
 #include "support/Value.h"
 #include "support/clsArray.h"
@@ -38,6 +42,7 @@ struct clsPELGRO::Impl {
 
     // The run driver.
     void ProcessFolders(const QString& folder, const QStringList& files);
+    void RunFolders(const QString& folder, const QStringList& files);
     void CheckStructure();
     void ProcessFileList(const QStringList& files);
     void SaveOutput();
@@ -48,6 +53,7 @@ struct clsPELGRO::Impl {
     // Error 17, after telling the user, when the output file is one of the run's workbooks:
     // saving would destroy it.
     void RefuseOutputAmongInputs(const std::vector<QStringList>& lists);
+    void RefuseOutputAmongInputs(const std::vector<QStringList>& lists, const QString& output);
     void StartReadAhead(const std::vector<QStringList>& lists);
     // Ends the read-ahead; the reads still to come are abandoned.
     void StopReadAhead();
@@ -150,6 +156,44 @@ struct clsPELGRO::Impl {
     void WriteExtras();
     QString RowFileText(int row) const;
 
+    // The CSV files, the Sources sheet and the manifest (clsPELGROProvenance.cpp).
+    // An input row as the run stored it, for the tidy CSV.
+    struct StoredRow {
+        std::int32_t outputRow;
+        std::int32_t sourceRow;
+        int source; // its workbook's place in sources
+        std::int16_t replication;
+        Value value;
+    };
+    bool KeepsRows() const { return !extras.longCsvPath.isEmpty(); }
+    bool HashesInputs() const { return extras.manifest || extras.sourcesSheet; }
+    // Every path the run may write, the workbook's unless it writes none.
+    QStringList OutputTargets() const;
+    void NoteStoredRow(std::int32_t outputRow, std::int32_t row, std::int16_t replication,
+                       const Value& value);
+    // Once a workbook's rows are walked; keysBefore: mlNextRow before them.
+    void NoteSource(const QString& path, std::int32_t keysBefore);
+    // The workbook and the CSV files, once written, for the manifest (which also lists the
+    // extras' writtenFiles).
+    void NoteWrittenFile(const QString& path);
+    void AddSourcesSheet();
+    void WriteCsvFiles();
+    void WriteLongCsv();
+    void WriteWideCsv();
+    void WriteManifest(const QString& status, const QString& message);
+    // The manifest is written on a thread of its own: BeginManifest forms its inputs while
+    // the output is saved, StartManifest the rest once every file is written, FinishManifest
+    // waits for it and passes on its failure.
+    void BeginManifest();
+    void StartManifest(const QString& status, const QString& message);
+    void FinishManifest();
+    RunManifest PrepareManifest(const QString& status, const QString& message);
+    // Any thread: hashes what was written and saves the manifest at path.
+    static void SaveManifest(const RunManifest& manifest, const QJsonArray& inputs,
+                             const QStringList& written, const QString& path);
+    // The size and time of each record that has none yet.
+    static void LookUpFiles(std::vector<SourceRecord>& records);
+
     // Helpers.
     QString SourceFileText() const;
     void CloseSource();
@@ -211,6 +255,21 @@ struct clsPELGRO::Impl {
     OutputGrid outputCells{2};
     // Which replication cells of the output hold a value, for the overwrite guard.
     ReplicationMarks replicationMarks;
+    // What the extras record while the run goes on.
+    std::vector<SourceRecord> sources;
+    std::vector<StoredRow> storedRows;
+    QStringList outputFiles; // the workbook and the CSV files, as written
+    QByteArray sourceSha256; // of the workbook being processed, when the inputs are hashed
+    std::int32_t sourceFirstRow = 0;
+    std::int16_t sourceReplication = 0;
+    int sourceRowsRead = 0;
+    QDateTime runStarted;
+    bool runStopped = false;
+    const FirstMessage* firstMessage = nullptr; // while a manifest run lasts
+    // Set by manifestWriter, which is declared after them.
+    std::exception_ptr manifestFailure;
+    QJsonArray manifestInputsJson;
+    PooledThread manifestWriter;
 };
 
 } // namespace pelgro

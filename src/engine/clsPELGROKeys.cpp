@@ -100,6 +100,9 @@ void clsPELGRO::Impl::StoreReplicationValue(std::int32_t outputRow, bool added, 
                        QStringLiteral("The data column \"%1\" is not a column of the \"data\" sheet.")
                            .arg(dataColumn));
     ReplicationMarks::Mark mark;
+    if (KeepsRows())
+        NoteStoredRow(outputRow, row, replication,
+                      prepared ? prepared[0] : mwsSource->cell(row, dataPosition));
     if (prepared) {
         mark = ReplicationMarks::markOf(prepared[0]);
         PutOutputCell(outputRow, column, &prepared[0]);

@@ -26,6 +26,7 @@
 #include "app/services/basFuncs.h"
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
+#include "app/settings/ExtrasSettings.h"
 #include "app/settings/basSettings.h"
 #include "app/spreadsheet/OutputTarget.h"
 #include "clsControls.h"
@@ -142,6 +143,8 @@ void frmMain::MainRun()
         ValidateOutputFile();
         PaintChanges();
 
+        moPELGRO->setExtras(basSettings::RunExtrasFor(basSettings::GetExtrasChoices(),
+                                                      configuredOutputWorkbookPath()));
         moPELGRO->ProcessFolders(FileChooser_->Path(), FileChooser_->SelFullPaths());
 
         ReleaseRunProgress();

@@ -23,6 +23,7 @@
 #include "DialogOwner.h"
 #include "ModalRecall.h"
 #include "OptionGroup.h"
+#include "frmOptionsExtras.h"
 #include "frmTrap.h"
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
@@ -80,6 +81,8 @@ frmOptions::frmOptions(QWidget* parent)
     tabOptions->addTab(structure, QStringLiteral("&Structure Options"));
     BuildGeneralTab(general);
     BuildStructureTab(structure);
+    extrasTab = new frmOptionsExtras;
+    tabOptions->addTab(extrasTab, QStringLiteral("&Extras"));
 
     cmdOK = Named<QPushButton>(this, "cmdOK");
     cmdOK->setText(QStringLiteral("OK"));
@@ -291,6 +294,7 @@ void frmOptions::ShowOptions(const QString& folder, const QStringList& files, QW
     moStructure = std::make_unique<clsStructure>();
     moStructure->Constructor(folder, files, nullptr);
     LoadStructureLists();
+    extrasTab->Load(moStructure->AvailableColsArray());
 
     if (moStructure->Discrepancy()) {
         basGeneral::ShowMessageBox(

@@ -21,6 +21,7 @@ class QToolButton;
 namespace pelgro {
 
 class clsStructure;
+class frmOptionsExtras;
 
 // The options dialog: the general options (where the output workbook goes, replacing it,
 // opening it after a run, mailing errors) and the file structure (key, output and data
@@ -109,6 +110,8 @@ private:
     QComboBox* cboDataCol;
     QToolButton* cmdSampleFile;
     QGroupBox* fraOptions1;
+
+    frmOptionsExtras* extrasTab; // the tab "&Extras" (frmOptionsExtras.cpp)
 
     std::unique_ptr<clsStructure> moStructure;
     // The chooser's folder at opening; the dialog is modal, so it is still the chooser's.

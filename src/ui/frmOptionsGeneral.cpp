@@ -11,6 +11,7 @@
 #include "app/UserPrompts.h"
 #include "app/services/basGlobals.h"
 #include "app/settings/basSettings.h"
+#include "frmOptionsExtras.h"
 #include "frmTrap.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"
@@ -46,6 +47,7 @@ void frmOptions::cmdOK_Click()
             basSettings::SetOutputFilePath(txtOutputFile->text());
         }
         basSettings::SetAutoReplace(optAutoReplaceTrue->isChecked() ? 1 : 0);
+        extrasTab->Store();
         accept();
     });
 }

@@ -16,6 +16,7 @@ target_sources(pelgro_ui PRIVATE
   frmMainEvents.cpp
   frmMainRun.cpp
   frmOptions.cpp
+  frmOptionsExtras.cpp
   frmOptionsGeneral.cpp
   frmOptionsStructure.cpp
 )

@@ -27,3 +27,12 @@ pelgro_add_test(test_check_findings
   SOURCES frmCheckFindingsTest.cpp MainWindowFixture.cpp
   LIBS pelgro_ui pelgro_windows_testsupport pelgro_ui_testsupport pelgro_testsupport
        pelgro_gui_test_main)
+
+pelgro_add_test(test_options_extras
+  SOURCES frmOptionsExtrasTest.cpp
+  LIBS pelgro_ui pelgro_windows_testsupport pelgro_ui_testsupport pelgro_testsupport
+       pelgro_gui_test_main)
+pelgro_add_test(test_main_window_extras
+  SOURCES frmMainRunExtrasTest.cpp MainWindowFixture.cpp
+  LIBS pelgro_ui pelgro_windows_testsupport pelgro_ui_testsupport pelgro_testsupport
+       pelgro_gui_test_main)

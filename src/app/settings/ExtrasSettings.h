@@ -24,6 +24,8 @@ struct ExtrasChoices {
     bool wideCsv = false;
     bool manifest = false;
     bool sourcesSheet = false;
+
+    bool operator==(const ExtrasChoices&) const = default;
 };
 
 ExtrasChoices GetExtrasChoices();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace pelgro {
 
@@ -33,6 +34,9 @@ struct RunExtras {
     bool manifest = false;
     // A sheet "Sources" with one row per input workbook.
     bool sourcesSheet = false;
+
+    // The command line that started the run, for the manifest; empty for the window.
+    QStringList commandLine;
 
     bool any() const
     {

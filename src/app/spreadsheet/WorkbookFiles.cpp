@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <system_error>
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "app/FileDigest.h"
 #include "OutputTarget.h"
 #include "SavedSheetLimits.h"
 #include "support/AppError.h"
@@ -39,10 +41,11 @@ const QString kSource = QStringLiteral("WorkbookFiles");
                    QStringLiteral("Cannot read the workbook \"%1\": %2").arg(path, cause));
 }
 
-[[noreturn]] void failWrite(const QString& path, const QString& cause)
+// what: the kind of file being saved ("workbook", "file"), for the message.
+[[noreturn]] void failWrite(const QString& what, const QString& path, const QString& cause)
 {
     throw AppError(ErrorNumber::WorkbookError, kSource,
-                   QStringLiteral("Cannot save the workbook \"%1\": %2").arg(path, cause));
+                   QStringLiteral("Cannot save the %1 \"%2\": %3").arg(what, path, cause));
 }
 
 QString cannotOpenText(const QString& path, const QString& cause)
@@ -54,7 +57,7 @@ QString cannotOpenText(const QString& path, const QString& cause)
 // that the link stays and its file gets the new content. A relative link is joined to its
 // folder as it stands, as the system resolves it: cleaning "dir/.." away would be wrong
 // where dir is itself a link.
-QString savedFile(const QString& path)
+QString savedFile(const QString& what, const QString& path)
 {
     constexpr int kMostLinks = 40; // as many as the system itself follows
     std::error_code ec;
@@ -66,12 +69,13 @@ QString savedFile(const QString& path)
             return qtPath(file);
         const std::filesystem::path next = std::filesystem::read_symlink(file, ec);
         if (ec)
-            failWrite(path, QString::fromStdString(ec.message()) + QLatin1Char('.'));
+            failWrite(what, path, QString::fromStdString(ec.message()) + QLatin1Char('.'));
         file = file.parent_path() / next;
     }
-    failWrite(path, QString::fromStdString(
-                        std::make_error_code(std::errc::too_many_symbolic_link_levels).message()) +
-                        QLatin1Char('.'));
+    failWrite(what, path,
+              QString::fromStdString(
+                  std::make_error_code(std::errc::too_many_symbolic_link_levels).message()) +
+                  QLatin1Char('.'));
 }
 
 // The temporary's name: "." + name + "." + the mark of this process + six random characters,
@@ -89,17 +93,18 @@ QString temporaryTemplate(const QString& name)
 }
 
 // Fails (saving path) unless folder is one; the cause from the look-up of the folder.
-void checkFolderOfSave(const QString& path, const QString& folder)
+void checkFolderOfSave(const QString& what, const QString& path, const QString& folder)
 {
     std::filesystem::file_status status;
     const int error = pathLookupError(folder, &status);
     if (error == ENOENT)
-        failWrite(path, QStringLiteral("the folder \"%1\" does not exist.").arg(folder));
+        failWrite(what, path, QStringLiteral("the folder \"%1\" does not exist.").arg(folder));
     if (error)
-        failWrite(path, QStringLiteral("the folder \"%1\" cannot be reached: %2.")
-                            .arg(folder, pathLookupCause(folder, error)));
+        failWrite(what, path,
+                  QStringLiteral("the folder \"%1\" cannot be reached: %2.")
+                      .arg(folder, pathLookupCause(folder, error)));
     if (!std::filesystem::is_directory(status))
-        failWrite(path, QStringLiteral("\"%1\" is not a folder.").arg(folder));
+        failWrite(what, path, QStringLiteral("\"%1\" is not a folder.").arg(folder));
 }
 
 } // namespace
@@ -133,7 +138,7 @@ WorkbookFormat sniffWorkbookFormat(const QByteArray& head)
     return WorkbookFormat::Unknown;
 }
 
-std::unique_ptr<Workbook> readWorkbookFile(const QString& path)
+std::unique_ptr<Workbook> readWorkbookFile(const QString& path, QByteArray* sha256)
 {
     std::filesystem::file_status status;
     if (const int error = pathLookupError(path, &status))
@@ -155,6 +160,8 @@ std::unique_ptr<Workbook> readWorkbookFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw AppError(ErrorNumber::PathFileAccess, kSource,
                        QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
+    if (sha256)
+        *sha256 = sha256Hex(bytes);
     return readWorkbookBytes(bytes, path);
 }
 
@@ -184,23 +191,25 @@ std::unique_ptr<Workbook> readWorkbookBytes(const QByteArray& bytes, const QStri
     return workbook;
 }
 
-void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads)
+void saveFileThroughTemporary(const QString& path, const QString& what, bool refuseNonWorkbook,
+                              const std::function<void(const QString& tempPath)>& write)
 {
     if (QFileInfo(path).fileName().isEmpty())
-        failWrite(path, QStringLiteral("no file name was given."));
-    const QFileInfo target(savedFile(path));
+        failWrite(what, path, QStringLiteral("no file name was given."));
+    const QFileInfo target(savedFile(what, path));
     const QString folder = target.absolutePath();
-    checkFolderOfSave(path, folder);
+    checkFolderOfSave(what, path, folder);
     std::filesystem::file_status status;
     const int error = pathLookupError(target.filePath(), &status);
     if (error && error != ENOENT)
-        failWrite(path, pathLookupCause(target.filePath(), error) + QLatin1Char('.'));
+        failWrite(what, path, pathLookupCause(target.filePath(), error) + QLatin1Char('.'));
     if (std::filesystem::is_directory(status))
-        failWrite(path, QStringLiteral("a folder of that name exists."));
+        failWrite(what, path, QStringLiteral("a folder of that name exists."));
     if (!error && !std::filesystem::is_regular_file(status))
-        failWrite(path, QStringLiteral("a pipe or a device of that name exists."));
-    if (const QString refusal = outputTargetRefusal(path); !refusal.isEmpty())
-        failWrite(path, refusal + QStringLiteral("; it is left as it is."));
+        failWrite(what, path, QStringLiteral("a pipe or a device of that name exists."));
+    if (const QString refusal = refuseNonWorkbook ? outputTargetRefusal(path) : QString();
+        !refusal.isEmpty())
+        failWrite(what, path, refusal + QStringLiteral("; it is left as it is."));
 
     // Reserve a unique temporary name beside the target; the writers open it by name. Should
     // a signal end the process meanwhile, the temporary goes too: the tracker is made first so
@@ -213,25 +222,24 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
     const QString tempPath = temp.fileName();
     temp.close();
     if (opened && tempPath.isEmpty()) // a file without a name, which no writer can open
-        failWrite(path, QStringLiteral("the path is too long for a temporary file beside it."));
+        failWrite(what, path,
+                  QStringLiteral("the path is too long for a temporary file beside it."));
     if (!opened)
-        failWrite(path, QStringLiteral("the folder is not writable (%1).").arg(temp.errorString()));
+        failWrite(what, path,
+                  QStringLiteral("the folder is not writable (%1).").arg(temp.errorString()));
     removeOnSignal.track(tempPath);
 
     try {
-        if (savedSheetLimits(path).xls)
-            writeXls(workbook, tempPath, threads);
-        else
-            writeXlsx(workbook, tempPath, threads);
+        write(tempPath);
     } catch (const WorkbookFormatError& e) {
-        failWrite(path, cutQuotedValues(e.cause()));
+        failWrite(what, path, cutQuotedValues(e.cause()));
     }
 
     if (target.exists()) {
         // Keep the permissions of the file being replaced; refuse a read-only target as the
         // user would expect (the rename itself would ignore the file's own write bit).
         if (!target.isWritable())
-            failWrite(path, QStringLiteral("the existing file is read-only."));
+            failWrite(what, path, QStringLiteral("the existing file is read-only."));
         copyModeBits(target.filePath(), tempPath);
     } else {
         QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
@@ -240,8 +248,18 @@ void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads
     std::error_code ec;
     std::filesystem::rename(nativePath(tempPath), nativePath(target.filePath()), ec);
     if (ec)
-        failWrite(path, QString::fromStdString(ec.message()));
+        failWrite(what, path, QString::fromStdString(ec.message()));
     temp.setAutoRemove(false);
+}
+
+void saveWorkbookFile(const Workbook& workbook, const QString& path, int threads)
+{
+    saveFileThroughTemporary(path, QStringLiteral("workbook"), true, [&](const QString& tempPath) {
+        if (savedSheetLimits(path).xls)
+            writeXls(workbook, tempPath, threads);
+        else
+            writeXlsx(workbook, tempPath, threads);
+    });
 }
 
 } // namespace pelgro

@@ -1,0 +1,124 @@
+#include "RunManifest.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "app/FileDigest.h"
+
+namespace pelgro {
+
+namespace {
+
+QString userName()
+{
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QJsonValue sizeValue(qint64 size)
+{
+    return size < 0 ? QJsonValue() : QJsonValue(static_cast<double>(size));
+}
+
+QJsonValue hashValue(const QByteArray& sha256)
+{
+    return sha256.isEmpty() ? QJsonValue() : QJsonValue(QString::fromLatin1(sha256));
+}
+
+} // namespace
+
+QString manifestTime(const QDateTime& time)
+{
+    return time.toUTC().toString(Qt::ISODate);
+}
+
+QByteArray manifestJson(const RunManifest& manifest)
+{
+    return manifestJson(manifest, manifestInputs(manifest.inputs));
+}
+
+QJsonArray manifestInputs(const std::vector<SourceRecord>& sources)
+{
+    QJsonArray inputs;
+    for (const SourceRecord& source : sources) {
+        QJsonObject input;
+        input.insert(QStringLiteral("path"), source.path);
+        input.insert(QStringLiteral("size"), sizeValue(source.size));
+        input.insert(QStringLiteral("modified"), source.modified.isValid()
+                                                     ? QJsonValue(manifestTime(source.modified))
+                                                     : QJsonValue());
+        input.insert(QStringLiteral("sha256"), hashValue(source.sha256));
+        input.insert(QStringLiteral("replication"), source.replication);
+        input.insert(QStringLiteral("day"), source.day ? QJsonValue(*source.day) : QJsonValue());
+        input.insert(QStringLiteral("header_row"), source.headerRow);
+        input.insert(QStringLiteral("data_rows"), source.dataRows);
+        input.insert(QStringLiteral("new_keys"), source.newKeys);
+        inputs.append(input);
+    }
+    return inputs;
+}
+
+QByteArray manifestJson(const RunManifest& manifest, const QJsonArray& inputs)
+{
+    QJsonObject run;
+    run.insert(QStringLiteral("program"), QStringLiteral("PELGRO"));
+    run.insert(QStringLiteral("version"), QStringLiteral(PELGRO_VERSION_STRING));
+    run.insert(QStringLiteral("started"), manifestTime(manifest.started));
+    run.insert(QStringLiteral("ended"), manifestTime(manifest.ended));
+    run.insert(QStringLiteral("host"), QSysInfo::machineHostName());
+    run.insert(QStringLiteral("user"), userName());
+    if (manifest.commandLine.isEmpty())
+        run.insert(QStringLiteral("command_line"), QStringLiteral("window"));
+    else
+        run.insert(QStringLiteral("command_line"),
+                   QJsonArray::fromStringList(manifest.commandLine));
+    run.insert(QStringLiteral("settings"), manifest.settings);
+    run.insert(QStringLiteral("jobs"), manifest.jobs);
+
+    QJsonArray outputs;
+    for (const WrittenFile& file : manifest.outputs) {
+        QJsonObject output;
+        output.insert(QStringLiteral("path"), file.path);
+        output.insert(QStringLiteral("size"), sizeValue(file.size));
+        output.insert(QStringLiteral("sha256"), hashValue(file.sha256));
+        outputs.append(output);
+    }
+
+    QJsonObject root;
+    root.insert(QStringLiteral("manifest_version"), 1);
+    root.insert(QStringLiteral("status"), manifest.status);
+    if (!manifest.message.isEmpty())
+        root.insert(QStringLiteral("message"), manifest.message);
+    root.insert(QStringLiteral("run"), run);
+    root.insert(QStringLiteral("inputs"), inputs);
+    root.insert(QStringLiteral("outputs"), outputs);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+QString manifestPathFor(const RunExtras& extras, const QString& outputWorkbook)
+{
+    QString base = outputWorkbook;
+    if (extras.noWorkbook)
+        base = !extras.longCsvPath.isEmpty() ? extras.longCsvPath : extras.wideCsvPath;
+    return base + QStringLiteral(".manifest.json");
+}
+
+WrittenFile describeWrittenFile(const QString& path)
+{
+    WrittenFile file;
+    const QFileInfo info(path);
+    file.path = info.absoluteFilePath();
+    if (const std::optional<QByteArray> digest = sha256HexOfFile(path)) {
+        file.sha256 = *digest;
+        file.size = info.size();
+    }
+    return file;
+}
+
+} // namespace pelgro
