@@ -40,8 +40,14 @@ QString manifestTime(const QDateTime& time)
 
 QByteArray manifestJson(const RunManifest& manifest)
 {
-    return manifestJson(manifest, manifestInputs(manifest.inputs));
+    return manifestJson(manifest, manifestInputsText(manifest.inputs));
 }
+
+namespace {
+
+const QByteArray kInputsKey = QByteArrayLiteral("\"inputs\": ");
+
+} // namespace
 
 QJsonArray manifestInputs(const std::vector<SourceRecord>& sources)
 {
@@ -64,7 +70,20 @@ QJsonArray manifestInputs(const std::vector<SourceRecord>& sources)
     return inputs;
 }
 
-QByteArray manifestJson(const RunManifest& manifest, const QJsonArray& inputs)
+// The array as QJsonDocument writes it one level down, in an object of its own.
+QByteArray manifestInputsText(const std::vector<SourceRecord>& sources)
+{
+    QJsonObject holder;
+    holder.insert(QStringLiteral("inputs"), manifestInputs(sources));
+    const QByteArray text = QJsonDocument(holder).toJson(QJsonDocument::Indented);
+    const qsizetype start = text.indexOf(kInputsKey) + kInputsKey.size();
+    return text.mid(start, text.lastIndexOf(']') + 1 - start);
+}
+
+// The inputs stand in the document as null until their text takes its place: the root's
+// keys are written in order, "inputs" first, and a quotation mark inside a text is escaped,
+// so the first "inputs": null is the root's.
+QByteArray manifestJson(const RunManifest& manifest, const QByteArray& inputsText)
 {
     QJsonObject run;
     run.insert(QStringLiteral("program"), QStringLiteral("PELGRO"));
@@ -96,9 +115,13 @@ QByteArray manifestJson(const RunManifest& manifest, const QJsonArray& inputs)
     if (!manifest.message.isEmpty())
         root.insert(QStringLiteral("message"), manifest.message);
     root.insert(QStringLiteral("run"), run);
-    root.insert(QStringLiteral("inputs"), inputs);
+    root.insert(QStringLiteral("inputs"), QJsonValue());
     root.insert(QStringLiteral("outputs"), outputs);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    const QByteArray placeholder = kInputsKey + QByteArrayLiteral("null");
+    const qsizetype at = text.indexOf(placeholder);
+    text.replace(at, placeholder.size(), kInputsKey + inputsText);
+    return text;
 }
 
 QString manifestPathFor(const RunExtras& extras, const QString& outputWorkbook)

@@ -49,10 +49,11 @@ struct RunManifest {
 
 // The manifest as indented JSON (UTF-8), times in ISO 8601 UTC.
 QByteArray manifestJson(const RunManifest& manifest);
-// The same with its inputs already formed by manifestInputs (manifest.inputs is not read): a
-// run forms them while it saves its workbook.
-QByteArray manifestJson(const RunManifest& manifest, const QJsonArray& inputs);
+// The same with its inputs already written by manifestInputsText (manifest.inputs is not
+// read): a run writes them while it saves its workbook.
+QByteArray manifestJson(const RunManifest& manifest, const QByteArray& inputsText);
 QJsonArray manifestInputs(const std::vector<SourceRecord>& inputs);
+QByteArray manifestInputsText(const std::vector<SourceRecord>& inputs);
 
 // Where the manifest of a run lies: "<output>.manifest.json" beside the output workbook, or,
 // for a run that writes none, beside its first CSV file.

@@ -189,7 +189,7 @@ struct clsPELGRO::Impl {
     void FinishManifest();
     RunManifest PrepareManifest(const QString& status, const QString& message);
     // Any thread: hashes what was written and saves the manifest at path.
-    static void SaveManifest(const RunManifest& manifest, const QJsonArray& inputs,
+    static void SaveManifest(const RunManifest& manifest, const QByteArray& inputsText,
                              const QStringList& written, const QString& path);
     // The size and time of each record that has none yet.
     static void LookUpFiles(std::vector<SourceRecord>& records);
@@ -268,7 +268,7 @@ struct clsPELGRO::Impl {
     const FirstMessage* firstMessage = nullptr; // while a manifest run lasts
     // Set by manifestWriter, which is declared after them.
     std::exception_ptr manifestFailure;
-    QJsonArray manifestInputsJson;
+    QByteArray manifestInputsText;
     PooledThread manifestWriter;
 };
 

@@ -220,14 +220,14 @@ RunManifest clsPELGRO::Impl::PrepareManifest(const QString& status, const QStrin
     return manifest;
 }
 
-void clsPELGRO::Impl::SaveManifest(const RunManifest& manifest, const QJsonArray& inputs,
+void clsPELGRO::Impl::SaveManifest(const RunManifest& manifest, const QByteArray& inputsText,
                                    const QStringList& written, const QString& path)
 {
     RunManifest finished = manifest;
     for (const QString& file : written)
         finished.outputs.push_back(describeWrittenFile(file));
     finished.ended = QDateTime::currentDateTimeUtc();
-    const QByteArray json = manifestJson(finished, inputs);
+    const QByteArray json = manifestJson(finished, inputsText);
     CsvFileWriter::save(path, [&](CsvFileWriter& file) { file.raw(json); });
 }
 
@@ -239,7 +239,7 @@ void clsPELGRO::Impl::WriteManifest(const QString& status, const QString& messag
     manifestFailure = nullptr;
     std::vector<SourceRecord> inputs = sources;
     LookUpFiles(inputs);
-    SaveManifest(PrepareManifest(status, message), manifestInputs(inputs),
+    SaveManifest(PrepareManifest(status, message), pelgro::manifestInputsText(inputs),
                  outputFiles + writtenFiles,
                  manifestPathFor(extras, configuredOutputWorkbookPath()));
 }
@@ -253,7 +253,7 @@ void clsPELGRO::Impl::BeginManifest()
     FinishManifest();
     manifestWriter = PooledThread([this, inputs = sources]() mutable {
         LookUpFiles(inputs);
-        manifestInputsJson = manifestInputs(inputs);
+        manifestInputsText = pelgro::manifestInputsText(inputs);
     });
 }
 
@@ -268,7 +268,7 @@ void clsPELGRO::Impl::StartManifest(const QString& status, const QString& messag
                                    written = outputFiles + writtenFiles,
                                    path = manifestPathFor(extras, configuredOutputWorkbookPath())] {
         try {
-            SaveManifest(manifest, manifestInputsJson, written, path);
+            SaveManifest(manifest, manifestInputsText, written, path);
         } catch (...) {
             manifestFailure = std::current_exception();
         }
