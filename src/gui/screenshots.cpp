@@ -1,5 +1,5 @@
 // Takes the pictures of the windows for the documentation: the main window idle and during
-// a run, both tabs of the options dialog, and a message box, on a copy of a screen folder.
+// a run, the three tabs of the options dialog, and a message box, on a copy of a screen folder.
 //
 //     pelgro-screenshots OUTPUT_FOLDER SCREEN_FOLDER
 //
@@ -131,6 +131,9 @@ private:
             tabs->setCurrentIndex(1);
             QApplication::processEvents();
             Save(options, QStringLiteral("options-structure.png"));
+            tabs->setCurrentIndex(2);
+            QApplication::processEvents();
+            Save(options, QStringLiteral("options-extras.png"));
             options->reject();
             return;
         }
