@@ -19,7 +19,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "StoredZip.h"
 #include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/xls/CompoundFile.h"
 #include "support/AppError.h"
 #include "support/RemoveOnSignal.h"
 #include "testing/ErrorNumberOf.h"
@@ -297,6 +299,20 @@ TEST_F(WorkbookFilesTest, ASaveReplacesNothingButAWorkbookOrAnEmptyFile)
         {"data", QByteArray("\x00\x01\x02\xff\xfe", 5), false, QStringLiteral("other data")},
         {"empty", QByteArray(), false, QString()},
         {"linked-empty", QByteArray(), true, QString()},
+        // Archives and Office documents share a workbook's first bytes, not its contents.
+        {"archive", fuzz::storedZip({{"thesis.txt", "my thesis"}}), true,
+         QStringLiteral("a ZIP archive of another kind")},
+        {"document",
+         fuzz::storedZip({{"[Content_Types].xml",
+                           "<Types><Override ContentType=\"application/vnd.openxmlformats-"
+                           "officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+                          {"word/document.xml", "<document/>"}}),
+         false, QStringLiteral("an Office document of another kind")},
+        {"word-97",
+         biff::compoundFileBytes({{QStringLiteral("WordDocument"), QByteArray(600, 'w')}}), true,
+         QStringLiteral("a compound document that holds no workbook")},
+        // Too damaged to look into: it may be a workbook a crash cut short.
+        {"broken-zip", QByteArray("PK\x03\x04 and then nothing", 22), false, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -137,6 +137,24 @@ WorkbookStream readWorkbookStream(const QByteArray& bytes)
     return result;
 }
 
+CompoundContents compoundFileContents(const QByteArray& bytes)
+{
+    if (bytes.size() < 512)
+        return CompoundContents::Damaged;
+    GsfPtr<GsfInput> input(gsfLibrary().inputMemoryNew(
+        reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE));
+    GError* rawError = nullptr;
+    GsfPtr<GsfInfile> root(gsfLibrary().infileMsoleNew(input.get(), &rawError));
+    ErrorPtr error(rawError);
+    if (!root)
+        return CompoundContents::Damaged;
+    if (childByName(root.get(), "EncryptedPackage"))
+        return CompoundContents::EncryptedPackage;
+    if (childByName(root.get(), "Workbook") || childByName(root.get(), "Book"))
+        return CompoundContents::Workbook;
+    return CompoundContents::Other;
+}
+
 void writeCompoundFile(const QString& path, const std::vector<CompoundStream>& streams)
 {
     // Our own stream with a large buffer: the library's would write the file in pieces of

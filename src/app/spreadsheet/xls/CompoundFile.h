@@ -43,6 +43,16 @@ struct WorkbookStream {
 // it holds no workbook stream.
 WorkbookStream readWorkbookStream(const QByteArray& bytes);
 
+// What a compound file holds, for telling a workbook from another document of the same
+// container (a Word .doc) without reading its streams.
+enum class CompoundContents {
+    Damaged, // it cannot be opened as a compound file
+    Workbook,
+    EncryptedPackage,
+    Other,
+};
+CompoundContents compoundFileContents(const QByteArray& bytes);
+
 // Writes a compound file holding the streams at exactly path, replacing what is there.
 // Throws WorkbookFormatError with the cause when the file cannot be written.
 void writeCompoundFile(const QString& path, const std::vector<CompoundStream>& streams);
