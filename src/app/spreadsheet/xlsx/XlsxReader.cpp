@@ -126,6 +126,11 @@ std::string worksheetPart(const ZipPackage& package, const RelationshipsById& re
     return std::string();
 }
 
+// What the ZIP library and the package's index hold for each entry of the archive, as
+// measured with half a million entries of short names: an archive of 50 MB can hold that
+// many.
+constexpr std::uint64_t kZipEntryBytes = 320;
+
 // A map entry of SheetsByPart's, with the bucket pointers the map keeps for it (as many as
 // twice the entries after a rehash, the old array beside the new one).
 constexpr std::uint64_t kSheetOfPartBytes = 48 + 3 * sizeof(void*);
@@ -163,10 +168,11 @@ std::unique_ptr<Workbook> readXlsx(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         throw WorkbookFormatError(QStringLiteral("the file is empty."));
-    ZipPackage package(bytes);
-    // Everything the read holds is charged here: the lists of the package's parts as much as
-    // the cells and strings.
+    // Everything the read holds is charged here: the archive's directory and the lists of the
+    // package's parts as much as the cells and strings.
     WorkbookMemoryBudget memory;
+    ZipPackage package(bytes);
+    memory.charge(package.entryCount() * kZipEntryBytes);
     const std::string workbookPartName = findWorkbookPart(package, memory);
     const WorkbookPart workbookPart = readWorkbookPart(package, workbookPartName, memory);
     const std::vector<Relationship> relationships =

@@ -62,6 +62,8 @@ public:
     // The uncompressed size the headers declare for a part (0 when it is missing); only a
     // hint for sizing, never trusted for safety.
     std::uint64_t declaredSize(std::string_view partName) const;
+    // How many entries the archive holds.
+    std::size_t entryCount() const { return index_.size(); }
     // The part's entry in the archive, -1 when it is missing: one for every name that
     // matches the part.
     std::int64_t indexOf(std::string_view partName) const;

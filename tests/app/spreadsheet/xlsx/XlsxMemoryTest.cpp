@@ -136,6 +136,8 @@ int readUnderLimit(const QByteArray& bytes, std::uint32_t entries)
                                sheet.cell(1, 4) == Value(entryText(entries - 1));
             return right ? Read : WrongValues;
         } catch (const AppError& e) {
+            if (testing::allocationHasFailed())
+                return RanOut;
             const QString refusal =
                 QStringLiteral("Cannot read the workbook \"/screen/bomb.xlsx\": ") +
                 workbookTooLargeCause();
@@ -170,6 +172,29 @@ INSTANTIATE_TEST_SUITE_P(
         // 126 million entries, 1 GB of XML: past the budget, refused while counting.
         BombCase{"HundredMillionEntries", 1920, Refused}),
     [](const ::testing::TestParamInfo<BombCase>& p) { return std::string(p.param.name); });
+
+// Half a million empty entries make an archive of 45 MB that takes some 160 MB to open: the
+// budget left for the shared strings is that much less, so a table that would fit beside a
+// small directory is refused instead of running memory out, or read.
+TEST(XlsxArchiveDirectory, CountsTowardsTheBudget)
+{
+    if (!testing::kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
+    constexpr std::uint32_t kSegments = 960;
+    const std::uint32_t last = kSegments * kSegmentPeriods * kPeriod - 1;
+    xlsxtest::Parts parts = xlsxtest::minimalWorkbook(
+        "<row r=\"1\">" + sharedStringCell("A1", 0) + sharedStringCell("B1", 3) +
+            sharedStringCell("C1", last - 4) + sharedStringCell("D1", last) + "</row>",
+        QByteArray(""));
+    parts.erase("xl/sharedStrings.xml");
+    std::vector<std::pair<std::string, QByteArray>> stored(parts.begin(), parts.end());
+    for (int i = 0; i < 500000; ++i)
+        stored.emplace_back(std::to_string(10000000 + i), QByteArray());
+    const QByteArray bytes = fuzz::storedZip(stored, sharedStringsBomb(kSegments));
+    ASSERT_LT(bytes.size(), 50'000'000);
+    const int outcome = readUnderLimit(bytes, last + 1);
+    EXPECT_TRUE(outcome == Read || outcome == Refused) << outcome;
+}
 
 const QByteArray kMainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const QByteArray kRelationshipNamespace =
