@@ -10,11 +10,13 @@
 
 namespace pelgro {
 
-// The memory that the cells and strings of one workbook being read may take together. A
-// reader charges each piece of storage before it allocates it, so a workbook that would not
-// fit is refused while it is being counted, long before memory runs short: a small file
-// that inflates to hundreds of millions of cells or strings costs a few seconds, not
-// gigabytes. Real exports, a million rows of eight columns among them, stay below it.
+// The memory that one workbook being read may take altogether: its cells and strings, and
+// what the reader holds to find them (the archive's directory, the lists of styles,
+// relationships, formats and sheets, the text of the value being gathered). A reader charges
+// each piece of storage before it allocates it, so a workbook that would not fit is refused
+// while it is being counted, long before memory runs short: a small file that inflates to
+// hundreds of millions of cells, strings or list entries costs a few seconds, not gigabytes.
+// Real exports, a million rows of eight columns among them, stay below it.
 class WorkbookMemoryBudget {
 public:
     // With the file's own bytes (at most 50 MB, twice for an .xls: the file and its workbook
