@@ -39,6 +39,9 @@ public:
     void append(QStringView text);
     // Forgets every entry and gives their storage back to the budget.
     void clear();
+    // The budget the table is charged to, for a reader to charge what it gathers the entries
+    // in; null when there is none.
+    WorkbookMemoryBudget* budget() const { return budget_; }
 
     std::size_t size() const { return ends_.size(); }
     bool empty() const { return ends_.empty(); }

@@ -2,6 +2,7 @@
 
 #include "support/AppError.h"
 #include "WorkbookFiles.h"
+#include "WorkbookMemoryBudget.h"
 #include "support/clsFileSys.h"
 
 namespace pelgro {
@@ -50,6 +51,11 @@ const Worksheet& Workbook::worksheet(const QString& name) const
 
 Worksheet& Workbook::addWorksheet(const QString& name)
 {
+    if (budget_) {
+        // The sheet's own block with the allocator's word, and its name.
+        budget_->charge(sizeof(Worksheet) + 16 + WorkbookMemoryBudget::textBytes(name.size()));
+        budget_->roomForOneMore(sheets_);
+    }
     sheets_.push_back(std::make_unique<Worksheet>(this, name));
     return *sheets_.back();
 }

@@ -70,16 +70,18 @@ TEST(Worksheet, ChargesItsStorageToTheWorkbooksBudgetAndGivesItBackWhenCleared)
     Workbook workbook;
     workbook.setMemoryBudget(&budget);
     Worksheet& sheet = workbook.addWorksheet(QStringLiteral("data"));
+    const std::uint64_t sheetItself = budget.used();
+    EXPECT_GE(sheetItself, sizeof(Worksheet));
     sheet.setCell(10, 3, Value(1.5));
-    EXPECT_GE(budget.used(), 10 * sizeof(std::vector<Value>) + 3 * sizeof(Value));
+    EXPECT_GE(budget.used(), sheetItself + 10 * sizeof(std::vector<Value>) + 3 * sizeof(Value));
     EXPECT_THROW(sheet.setCell(1, 16000, Value(2.0)), WorkbookFormatError); // 256 KB more
     EXPECT_THROW(sheet.reserveRows(Worksheet::kMaxRows), WorkbookFormatError);
     EXPECT_EQ(sheet.cell(10, 3), Value(1.5));
     sheet.clearCells();
-    EXPECT_EQ(budget.used(), 0u);
+    EXPECT_EQ(budget.used(), sheetItself);
     workbook.setMemoryBudget(nullptr);
     sheet.setCell(1, 16000, Value(2.0)); // no budget, no limit
-    EXPECT_EQ(budget.used(), 0u);
+    EXPECT_EQ(budget.used(), sheetItself);
 }
 
 } // namespace

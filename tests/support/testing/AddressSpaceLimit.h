@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <new>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,10 +24,20 @@ constexpr bool kAddressSpaceCanBeLimited = true;
 constexpr bool kAddressSpaceCanBeLimited = true;
 #endif
 
+// Whether an allocation through operator new has failed in the child so far. A reader turns
+// std::bad_alloc into the same refusal as its memory budget gives, so a test that wants the
+// budget to have refused before memory ran out asks this as well.
+inline bool& allocationHasFailed()
+{
+    static bool failed = false;
+    return failed;
+}
+
 // Runs body in a child process whose address space is limited to limit bytes, as a machine
 // with no more memory than that: an allocation past it fails with std::bad_alloc. Returns
 // what body returned (0 to 255), 254 when body threw, or 128 + the number of the signal that
-// ended the child. Whatever the child had to hand before the fork counts towards the limit.
+// ended the child. An allocation that fails there is noted (allocationHasFailed) and throws
+// std::bad_alloc as usual. Whatever the child had to hand before the fork counts towards the limit.
 inline int runWithAddressSpaceLimit(rlim_t limit, const std::function<int()>& body)
 {
     const pid_t child = ::fork();
@@ -37,6 +48,10 @@ inline int runWithAddressSpaceLimit(rlim_t limit, const std::function<int()>& bo
         ::getrlimit(RLIMIT_AS, &lowered);
         lowered.rlim_cur = limit;
         ::setrlimit(RLIMIT_AS, &lowered);
+        std::set_new_handler([] {
+            allocationHasFailed() = true;
+            throw std::bad_alloc();
+        });
         int result = 254;
         try {
             result = body();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "../WorkbookMemoryBudget.h"
 #include "BiffBytes.h"
 #include "BiffCodePage.h"
 #include "BiffContinueReader.h"
@@ -33,6 +34,7 @@ public:
         : stream_(stream)
         , isWorkbookStream_(isWorkbookStream)
         , codePage_(codePage)
+        , memory_(memory)
     {
         g_.sharedStrings = SharedStringTable(&memory);
     }
@@ -51,12 +53,18 @@ private:
     void readSheetHeader(const BiffRecord& r);
     void readSst(const BiffRecord& r);
     void finish();
+    void addSheet(QString name, std::uint32_t offset);
+    void addFormat(std::uint16_t index, QString code);
+    void requireDistinctSheetOffsets();
     [[noreturn]] void endsWithoutEof() const;
     static void requireLength(const BiffRecord& r, std::size_t length);
 
     BiffStream& stream_;
     bool isWorkbookStream_;
     BiffCodePage& codePage_;
+    // What the lists below and the globals' own take is charged here as they grow: a
+    // stream of 50 MB holds millions of FORMAT, XF or BOUNDSHEET records.
+    WorkbookMemoryBudget& memory_;
     int codePageNumber_ = 1252;
     bool workbook4_ = false; // the globals of an Excel 4.0 workbook
     XlsGlobals g_;
@@ -123,7 +131,7 @@ bool GlobalsReader::readEarlyBof(const QString& sheetName, const XlsGlobals* wor
                          .arg(sheetName, QString::number(at)));
     if (type != SubstreamType::Worksheet)
         return false; // a chart or a macro sheet
-    g_.sheets.push_back({sheetName, static_cast<std::uint32_t>(at)});
+    addSheet(sheetName, static_cast<std::uint32_t>(at));
     return true;
 }
 
@@ -133,6 +141,7 @@ void GlobalsReader::readFormat(const BiffRecord& r)
 {
     const std::uint16_t place = formatCount_++;
     const std::uint8_t* end = r.body + r.length;
+    memory_.roomForOneMore(rawFormats_);
     if (r.id == RecordId::Format2) {
         rawFormats_.emplace_back(place, RawText{r.body, end, r.offset});
         return;
@@ -141,13 +150,14 @@ void GlobalsReader::readFormat(const BiffRecord& r)
     if (g_.version <= 4) // two bytes that BIFF4 leaves unused
         rawFormats_.emplace_back(place, RawText{r.body + 2, end, r.offset});
     else if (g_.biff8)
-        formats_.emplace_back(u16At(r.body), readTruncatedUnicodeString(r.body + 2, end));
+        addFormat(u16At(r.body), readTruncatedUnicodeString(r.body + 2, end));
     else
         rawFormats_.emplace_back(u16At(r.body), RawText{r.body + 2, end, r.offset});
 }
 
 void GlobalsReader::readXf(const BiffRecord& r)
 {
+    memory_.roomForOneMore(xfFormats_);
     switch (r.id) {
     case RecordId::Xf2:
         requireLength(r, 3);
@@ -176,6 +186,7 @@ void GlobalsReader::readSheetHeader(const BiffRecord& r)
     if (length > stream_.size() - r.end())
         throwDamaged(
             QStringLiteral("the sheet at offset %1 runs past the end of the stream").arg(r.end()));
+    memory_.roomForOneMore(rawSheets_);
     rawSheets_.emplace_back(static_cast<std::uint32_t>(r.end()),
                             RawText{r.body + 4, r.body + r.length, r.offset});
     stream_.seek(r.end() + length);
@@ -192,8 +203,9 @@ void GlobalsReader::readBoundSheet(const BiffRecord& r)
         return; // a chart, Excel 4 macro or VBA module sheet
     if (g_.biff8) {
         BiffContinueReader in(stream_, r, 6);
-        g_.sheets.push_back({readUnicodeString(in, true, false), offset});
+        addSheet(readUnicodeString(in, true, false), offset);
     } else {
+        memory_.roomForOneMore(rawSheets_);
         rawSheets_.emplace_back(offset, RawText{r.body + 6, r.body + r.length, r.offset});
     }
 }
@@ -259,18 +271,20 @@ void GlobalsReader::finish()
     // Also for BIFF8, whose cells may still come in BIFF2 records of 8-bit text.
     codePage_ = BiffCodePage(codePageNumber_);
     for (auto& [index, raw] : rawFormats_)
-        formats_.emplace_back(index, readTruncatedByteString(raw.p, raw.end, codePage_));
+        addFormat(index, readTruncatedByteString(raw.p, raw.end, codePage_));
     if (!g_.biff8) {
         for (auto& [offset, raw] : rawSheets_) {
             const std::uint8_t* p = raw.p;
-            g_.sheets.push_back(
-                {readByteString(p, raw.end, 1, codePage_, raw.recordOffset), offset});
+            addSheet(readByteString(p, raw.end, 1, codePage_, raw.recordOffset), offset);
         }
     }
+    requireDistinctSheetOffsets();
 
     // Classify each FORMAT record once; after a stable sort the last record for an index
     // (the one that program would have used) is the last of its run.
     std::vector<std::pair<std::uint16_t, bool>> dateFormats;
+    // With the stable sort's buffer of as many again.
+    memory_.charge(2 * std::uint64_t{formats_.size()} * sizeof(dateFormats.front()));
     dateFormats.reserve(formats_.size());
     for (const auto& [index, code] : formats_)
         dateFormats.emplace_back(index, isDateFormatCode(code));
@@ -291,6 +305,7 @@ void GlobalsReader::finish()
         return isBuiltInDateFormat(format);
     };
 
+    memory_.charge(xfFormats_.size());
     g_.dateXfs.resize(xfFormats_.size());
     for (std::size_t i = 0; i < xfFormats_.size(); ++i)
         g_.dateXfs[i] = isDateFormat(xfFormats_[i]) ? 1 : 0;
@@ -314,6 +329,7 @@ XlsGlobals GlobalsReader::readEarly(const QString& sheetName, const XlsGlobals* 
         return std::move(g_);
     XlsGlobals g = readToEof();
     if (workbook && g.dateXfs.empty()) {
+        memory_.charge(workbook->dateXfs.size() + workbook->dateFormats.size());
         g.dateXfs = workbook->dateXfs;
         g.dateFormats = workbook->dateFormats;
     }
@@ -331,6 +347,43 @@ XlsGlobals GlobalsReader::readToEof()
         readRecord(r);
     }
     endsWithoutEof();
+}
+
+void GlobalsReader::addSheet(QString name, std::uint32_t offset)
+{
+    memory_.charge(WorkbookMemoryBudget::textBytes(name.size()));
+    memory_.roomForOneMore(g_.sheets);
+    g_.sheets.push_back({std::move(name), offset});
+}
+
+void GlobalsReader::addFormat(std::uint16_t index, QString code)
+{
+    memory_.charge(WorkbookMemoryBudget::textBytes(code.size()));
+    memory_.roomForOneMore(formats_);
+    formats_.emplace_back(index, std::move(code));
+}
+
+// Each worksheet has a substream of its own: sheets that share one would have it read again
+// for each of them, a million times over for a stream of a few megabytes.
+void GlobalsReader::requireDistinctSheetOffsets()
+{
+    std::vector<std::size_t> order;
+    memory_.charge(std::uint64_t{g_.sheets.size()} * sizeof(std::size_t));
+    order.reserve(g_.sheets.size());
+    for (std::size_t i = 0; i < g_.sheets.size(); ++i)
+        order.push_back(i);
+    const auto& sheets = g_.sheets;
+    std::sort(order.begin(), order.end(), [&sheets](std::size_t a, std::size_t b) {
+        return sheets[a].offset != sheets[b].offset ? sheets[a].offset < sheets[b].offset : a < b;
+    });
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const XlsSheetEntry& first = sheets[order[k - 1]];
+        const XlsSheetEntry& second = sheets[order[k]];
+        if (first.offset == second.offset)
+            throwDamaged(QStringLiteral("the sheets \"%1\" and \"%2\" start at the same offset %3")
+                             .arg(first.name, second.name, QString::number(first.offset)));
+    }
+    memory_.release(std::uint64_t{g_.sheets.size()} * sizeof(std::size_t));
 }
 
 void GlobalsReader::endsWithoutEof() const

@@ -1,7 +1,9 @@
 #include "OpcRelationships.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "../WorkbookMemoryBudget.h"
 #include "HexDigit.h"
 #include "XmlPartParser.h"
 #include "ZipPackage.h"
@@ -12,9 +14,11 @@ namespace {
 
 class RelationshipsHandler final : public XmlHandler {
 public:
-    RelationshipsHandler(std::string_view source, std::vector<Relationship>& out)
+    RelationshipsHandler(std::string_view source, std::vector<Relationship>& out,
+                         WorkbookMemoryBudget& memory)
         : source_(source)
         , out_(out)
+        , memory_(memory)
     {
     }
 
@@ -28,7 +32,12 @@ public:
         const char* target = findAttribute(attributes, "Target");
         if ((mode && std::strcmp(mode, "External") == 0) || !id || !target)
             return;
-        out_.push_back({id, type ? type : "", resolveTarget(source_, target)});
+        Relationship relationship{id, type ? type : "", resolveTarget(source_, target)};
+        memory_.charge(WorkbookMemoryBudget::byteStringBytes(relationship.id.size()) +
+                       WorkbookMemoryBudget::byteStringBytes(relationship.type.size()) +
+                       WorkbookMemoryBudget::byteStringBytes(relationship.target.size()));
+        memory_.roomForOneMore(out_);
+        out_.push_back(std::move(relationship));
     }
     void endElement(std::string_view) override {}
     void characters(std::string_view) override {}
@@ -36,6 +45,7 @@ public:
 private:
     std::string_view source_;
     std::vector<Relationship>& out_;
+    WorkbookMemoryBudget& memory_;
 };
 
 std::string percentDecoded(std::string_view text)
@@ -106,13 +116,14 @@ std::string resolveTarget(std::string_view sourcePart, std::string_view target)
     return result;
 }
 
-std::vector<Relationship> readRelationships(ZipPackage& package, std::string_view sourcePart)
+std::vector<Relationship> readRelationships(ZipPackage& package, std::string_view sourcePart,
+                                            WorkbookMemoryBudget& memory)
 {
     std::vector<Relationship> relationships;
     const std::string part = relationshipsPartOf(sourcePart);
     if (!package.contains(part))
         return relationships;
-    RelationshipsHandler handler(sourcePart, relationships);
+    RelationshipsHandler handler(sourcePart, relationships, memory);
     parseXmlPart(package, part, handler);
     return relationships;
 }
@@ -122,6 +133,28 @@ bool hasRelationshipType(const Relationship& relationship, std::string_view kind
     const std::string_view type = relationship.type;
     return type.size() > kind.size() && type.substr(type.size() - kind.size()) == kind &&
            type[type.size() - kind.size() - 1] == '/';
+}
+
+RelationshipsById::RelationshipsById(const std::vector<Relationship>& relationships,
+                                     WorkbookMemoryBudget& memory)
+{
+    memory.charge(std::uint64_t{relationships.size()} * sizeof(const Relationship*));
+    sorted_.reserve(relationships.size());
+    for (const Relationship& r : relationships)
+        sorted_.push_back(&r);
+    // The pointers follow the list's order, so among equal ids the first stays first.
+    std::sort(sorted_.begin(), sorted_.end(), [](const Relationship* a, const Relationship* b) {
+        return a->id != b->id ? a->id < b->id : a < b;
+    });
+}
+
+const Relationship* RelationshipsById::find(std::string_view id) const
+{
+    const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), id,
+                                     [](const Relationship* r, std::string_view wanted) {
+                                         return std::string_view(r->id) < wanted;
+                                     });
+    return at != sorted_.end() && (*at)->id == id ? *at : nullptr;
 }
 
 } // namespace pelgro::xlsx

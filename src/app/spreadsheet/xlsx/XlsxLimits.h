@@ -20,6 +20,13 @@ constexpr std::uint64_t kMaxCompressionRatio = 1000;
 // Spreadsheet XML is a handful of levels deep; rich text and extensions add a few more.
 constexpr int kMaxXmlDepth = 256;
 
+// Expat holds a tag (or a comment) whole until it ends and tokenizes it again from its start
+// for every chunk that arrives: one of a gigabyte would take hours and its size in memory
+// twice over. Real tags are a few hundred bytes, long lists of ranges a few kilobytes; one
+// that is damaged, a runaway cell reference of ten million characters, is still read so
+// that the message can quote it.
+constexpr std::uint64_t kMaxXmlTagBytes = std::uint64_t{16} << 20; // 16 MiB
+
 // Rows are stored densely up to their last used column, so a few cells far to the right on
 // many rows would cost gigabytes. Beyond a generous allowance the storage may be at most
 // this many times the number of cells actually present.

@@ -1,5 +1,7 @@
 #include "XlsxReader.h"
 
+#include <unordered_map>
+
 #include "../SharedStringTable.h"
 #include "../Workbook.h"
 #include "../WorkbookFormatError.h"
@@ -33,10 +35,10 @@ bool endsWith(const std::string& text, std::string_view suffix)
 
 // The workbook part is whatever the package relationships call the office document;
 // packages without them get the usual name.
-std::string findWorkbookPart(ZipPackage& package)
+std::string findWorkbookPart(ZipPackage& package, WorkbookMemoryBudget& memory)
 {
     std::string part;
-    for (const Relationship& r : readRelationships(package, std::string_view())) {
+    for (const Relationship& r : readRelationships(package, std::string_view(), memory)) {
         if (hasRelationshipType(r, "officeDocument")) {
             part = r.target;
             break;
@@ -86,7 +88,7 @@ std::string optionalPart(ZipPackage& package, const std::vector<Relationship>& r
 
 // The relationship that leads to the sheet's part, or null with the reason why the part
 // cannot be found.
-const Relationship* sheetRelationship(const std::vector<Relationship>& relationships,
+const Relationship* sheetRelationship(const RelationshipsById& relationships,
                                       const WorkbookPart::Sheet& sheet, QString& why)
 {
     if (!sheet.hasRelationshipId || sheet.relationshipId.empty()) {
@@ -96,10 +98,8 @@ const Relationship* sheetRelationship(const std::vector<Relationship>& relations
                                        : QStringLiteral("without a relationship id"));
         return nullptr;
     }
-    for (const Relationship& r : relationships) {
-        if (r.id == sheet.relationshipId)
-            return &r;
-    }
+    if (const Relationship* r = relationships.find(sheet.relationshipId))
+        return r;
     why = QStringLiteral("the workbook lists the sheet \"%1\" under the relationship %2, which "
                          "its relationships part does not hold.")
               .arg(sheet.name, QString::fromStdString(sheet.relationshipId));
@@ -109,7 +109,7 @@ const Relationship* sheetRelationship(const std::vector<Relationship>& relations
 // The part of a worksheet; empty for the other kinds of sheet and for a sheet whose part
 // cannot be found. Only the "data" sheet is ever read, so a sheet that cannot be found
 // loses nothing, unless it is that one: then the workbook is refused with the reason.
-std::string worksheetPart(const ZipPackage& package, const std::vector<Relationship>& relationships,
+std::string worksheetPart(const ZipPackage& package, const RelationshipsById& relationships,
                           const WorkbookPart::Sheet& sheet)
 {
     QString why;
@@ -126,16 +126,57 @@ std::string worksheetPart(const ZipPackage& package, const std::vector<Relations
     return std::string();
 }
 
+// What the ZIP library and the package's index hold for each entry of the archive, as
+// measured with half a million entries of short names: an archive of 50 MB can hold that
+// many.
+constexpr std::uint64_t kZipEntryBytes = 320;
+
+// A map entry of SheetsByPart's, with the bucket pointers the map keeps for it (as many as
+// twice the entries after a rehash, the old array beside the new one).
+constexpr std::uint64_t kSheetOfPartBytes = 48 + 3 * sizeof(void*);
+
+// Which sheet each worksheet part was read for: a part holds one sheet, and a list of a
+// million sheets that name one part would otherwise have it read a million times.
+class SheetsByPart {
+public:
+    explicit SheetsByPart(WorkbookMemoryBudget& memory)
+        : memory_(memory)
+    {
+    }
+
+    // Throws WorkbookFormatError when an earlier sheet has the part.
+    void add(const ZipPackage& package, const std::string& part, const QString& sheetName)
+    {
+        const std::int64_t entry = package.indexOf(part);
+        if (const auto earlier = sheets_.find(entry); earlier != sheets_.end())
+            throw WorkbookFormatError(
+                QStringLiteral("the workbook lists the sheets \"%1\" and \"%2\" with the same "
+                               "part %3.")
+                    .arg(earlier->second, sheetName, partText(part)));
+        memory_.charge(kSheetOfPartBytes);
+        sheets_.emplace(entry, sheetName);
+    }
+
+private:
+    WorkbookMemoryBudget& memory_;
+    std::unordered_map<std::int64_t, QString> sheets_;
+};
+
 } // namespace
 
 std::unique_ptr<Workbook> readXlsx(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         throw WorkbookFormatError(QStringLiteral("the file is empty."));
+    // Everything the read holds is charged here: the archive's directory and the lists of the
+    // package's parts as much as the cells and strings.
+    WorkbookMemoryBudget memory;
     ZipPackage package(bytes);
-    const std::string workbookPartName = findWorkbookPart(package);
-    const WorkbookPart workbookPart = readWorkbookPart(package, workbookPartName);
-    const std::vector<Relationship> relationships = readRelationships(package, workbookPartName);
+    memory.charge(package.entryCount() * kZipEntryBytes);
+    const std::string workbookPartName = findWorkbookPart(package, memory);
+    const WorkbookPart workbookPart = readWorkbookPart(package, workbookPartName, memory);
+    const std::vector<Relationship> relationships =
+        readRelationships(package, workbookPartName, memory);
     if (!workbookPart.sheets.empty() && relationships.empty())
         throw WorkbookFormatError(
             QStringLiteral("the relationships part %1 of the workbook is missing.")
@@ -143,10 +184,10 @@ std::unique_ptr<Workbook> readXlsx(const QByteArray& bytes)
 
     const std::string stylesPart =
         optionalPart(package, relationships, "styles", workbookPartName, "styles.xml");
-    const XlsxStyles styles = stylesPart.empty() ? XlsxStyles() : XlsxStyles(package, stylesPart);
+    const XlsxStyles styles =
+        stylesPart.empty() ? XlsxStyles() : XlsxStyles(package, stylesPart, memory);
     const std::string stringsPart = optionalPart(package, relationships, "sharedStrings",
                                                  workbookPartName, "sharedStrings.xml");
-    WorkbookMemoryBudget memory;
     SharedStringTable sharedStrings(&memory);
     if (!stringsPart.empty())
         readSharedStrings(package, stringsPart, sharedStrings);
@@ -158,12 +199,15 @@ std::unique_ptr<Workbook> readXlsx(const QByteArray& bytes)
     context.date1904 = workbookPart.date1904;
     context.budget = &budget;
 
+    const RelationshipsById relationshipsById(relationships, memory);
+    SheetsByPart sheetsByPart(memory);
     auto workbook = std::make_unique<Workbook>();
     workbook->setMemoryBudget(&memory);
     for (const WorkbookPart::Sheet& sheet : workbookPart.sheets) {
-        const std::string part = worksheetPart(package, relationships, sheet);
+        const std::string part = worksheetPart(package, relationshipsById, sheet);
         if (part.empty())
             continue;
+        sheetsByPart.add(package, part, sheet.name);
         Worksheet& worksheet = workbook->addWorksheet(sheet.name);
         readSheetPart(package, part, worksheet, context);
     }

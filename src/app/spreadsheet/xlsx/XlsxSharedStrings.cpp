@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../SharedStringTable.h"
+#include "../WorkbookMemoryBudget.h"
 #include "XlsxScalars.h"
 #include "XlsxText.h"
 #include "XmlPartParser.h"
@@ -21,8 +22,18 @@ public:
         : out_(out)
         , partBytes_(partBytes)
         , startedEmpty_(out.empty())
+        , memory_(out.budget())
     {
     }
+    ~SharedStringsHandler() override
+    {
+        if (memory_) {
+            memory_->giveBack(item_);
+            memory_->giveBack(run_);
+        }
+    }
+    SharedStringsHandler(const SharedStringsHandler&) = delete;
+    SharedStringsHandler& operator=(const SharedStringsHandler&) = delete;
 
     bool canRestart() const override { return startedEmpty_; }
 
@@ -72,6 +83,8 @@ public:
     {
         if (name == "t" && inText_) {
             inText_ = false;
+            if (memory_)
+                memory_->roomForMore(item_, run_.size());
             appendTextRun(item_, run_, preserve_);
         } else if (name == "rPh") {
             --phonetic_;
@@ -85,14 +98,19 @@ public:
 
     void characters(std::string_view text) override
     {
-        if (inText_)
-            run_.append(text);
+        if (!inText_)
+            return;
+        // An entry's text is gathered whole, so one of a gigabyte is refused as it grows.
+        if (memory_)
+            memory_->roomForMore(run_, text.size());
+        run_.append(text);
     }
 
 private:
     SharedStringTable& out_;
     std::uint64_t partBytes_;
     bool startedEmpty_;
+    WorkbookMemoryBudget* memory_;
     // Where the events have got to; restart() sets each of these back.
     std::string item_;
     std::string run_;

@@ -67,8 +67,18 @@ public:
         , partBytes_(partBytes)
         , startedEmpty_(sheet.storedRowCount() == 0)
         , budgetAtStart_(*context.budget)
+        , memory_(sheet.parent() ? sheet.parent()->memoryBudget() : nullptr)
     {
     }
+    ~SheetHandler() override
+    {
+        if (memory_) {
+            for (const std::string* text : {&value_, &formula_, &inline_, &run_})
+                memory_->giveBack(*text);
+        }
+    }
+    SheetHandler(const SheetHandler&) = delete;
+    SheetHandler& operator=(const SheetHandler&) = delete;
 
     bool canRestart() const override { return startedEmpty_; }
 
@@ -142,8 +152,12 @@ public:
 
     void characters(std::string_view text) override
     {
-        if (target_)
-            target_->append(text);
+        if (!target_)
+            return;
+        // A value's text is gathered whole, so one of a gigabyte is refused as it grows.
+        if (memory_)
+            memory_->roomForMore(*target_, text.size());
+        target_->append(text);
     }
 
 private:
@@ -264,6 +278,8 @@ private:
             target_ = nullptr;
             finishCell();
         } else if (name == "t" && target_ == &run_) {
+            if (memory_)
+                memory_->roomForMore(inline_, run_.size());
             appendTextRun(inline_, run_, preserve_);
             target_ = nullptr;
         } else if (name == "rPh") {
@@ -526,6 +542,7 @@ private:
     std::string inline_;
     std::string run_;
     std::string* target_ = nullptr;
+    WorkbookMemoryBudget* memory_;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "../NumberFormatDates.h"
+#include "../WorkbookMemoryBudget.h"
 #include "XlsxScalars.h"
 #include "XmlPartParser.h"
 
@@ -10,10 +11,15 @@ namespace pelgro::xlsx {
 
 namespace {
 
+// A custom number format's node in the map, and the bucket pointers the map keeps for it
+// (as many as twice the entries after a rehash, with the old array beside the new one).
+constexpr std::uint64_t kNumberFormatEntryBytes = 32 + 3 * sizeof(void*);
+
 class StylesHandler final : public XmlHandler {
 public:
-    explicit StylesHandler(std::vector<bool>& dateXf)
+    StylesHandler(std::vector<bool>& dateXf, WorkbookMemoryBudget& memory)
         : dateXf_(dateXf)
+        , memory_(memory)
     {
     }
 
@@ -32,11 +38,15 @@ public:
             const char* id = findAttribute(attributes, "numFmtId");
             const char* code = findAttribute(attributes, "formatCode");
             if (id && code) {
-                if (const auto n = parseIndex(id))
+                if (const auto n = parseIndex(id)) {
+                    if (!customIsDate_.contains(*n))
+                        memory_.charge(kNumberFormatEntryBytes);
                     customIsDate_[*n] = isDateFormatCode(QString::fromUtf8(code));
+                }
             }
         } else if (depth_ == kListDepth + 1 && list_ == List::CellFormats && name == "xf") {
             const char* id = findAttribute(attributes, "numFmtId");
+            memory_.roomForOneMore(xfFormats_);
             xfFormats_.push_back(id ? parseIndex(id).value_or(0) : 0);
         }
     }
@@ -53,6 +63,7 @@ public:
     // numFmts usually comes first, but nothing requires it; resolve once everything is read.
     void finish()
     {
+        memory_.charge(xfFormats_.size() / 8 + 1);
         dateXf_.reserve(xfFormats_.size());
         for (long long id : xfFormats_) {
             const auto custom = customIsDate_.find(id);
@@ -64,6 +75,7 @@ public:
 
 private:
     std::vector<bool>& dateXf_;
+    WorkbookMemoryBudget& memory_;
     std::unordered_map<long long, bool> customIsDate_;
     std::vector<long long> xfFormats_;
     // The root styleSheet is at depth 1, its lists at 2.
@@ -75,9 +87,10 @@ private:
 
 } // namespace
 
-XlsxStyles::XlsxStyles(ZipPackage& package, const std::string& partName)
+XlsxStyles::XlsxStyles(ZipPackage& package, const std::string& partName,
+                       WorkbookMemoryBudget& memory)
 {
-    StylesHandler handler(dateXf_);
+    StylesHandler handler(dateXf_, memory);
     parseXmlPart(package, partName, handler);
     handler.finish();
 }

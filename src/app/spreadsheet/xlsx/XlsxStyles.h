@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+namespace pelgro {
+class WorkbookMemoryBudget;
+}
+
 namespace pelgro::xlsx {
 
 class ZipPackage;
@@ -12,8 +16,10 @@ class XlsxStyles {
 public:
     // No styles: every number is a plain number.
     XlsxStyles() = default;
-    // Parses the styles part; throws WorkbookFormatError as parseXmlPart does.
-    XlsxStyles(ZipPackage& package, const std::string& partName);
+    // Parses the styles part, charging what its lists take to memory (which must outlive
+    // the parse only); throws WorkbookFormatError as parseXmlPart does and when memory does
+    // not allow the lists.
+    XlsxStyles(ZipPackage& package, const std::string& partName, WorkbookMemoryBudget& memory);
 
     // False for indexes the part does not define.
     bool isDateStyle(long long styleIndex) const

@@ -1,6 +1,7 @@
 #include "XlsxWorkbookPart.h"
 
 #include "../WorkbookFormatError.h"
+#include "../WorkbookMemoryBudget.h"
 #include "XlsxScalars.h"
 #include "XmlPartParser.h"
 
@@ -10,8 +11,9 @@ namespace {
 
 class WorkbookHandler final : public XmlHandler {
 public:
-    explicit WorkbookHandler(WorkbookPart& out)
+    WorkbookHandler(WorkbookPart& out, WorkbookMemoryBudget& memory)
         : out_(out)
+        , memory_(memory)
     {
     }
 
@@ -33,7 +35,11 @@ public:
                 throw WorkbookFormatError(
                     QStringLiteral("the workbook part lists a sheet without a name."));
             const char* id = findAttribute(attributes, "id");
-            out_.sheets.push_back({QString::fromUtf8(sheetName), id ? id : "", id != nullptr});
+            WorkbookPart::Sheet sheet{QString::fromUtf8(sheetName), id ? id : "", id != nullptr};
+            memory_.charge(WorkbookMemoryBudget::textBytes(sheet.name.size()) +
+                           WorkbookMemoryBudget::byteStringBytes(sheet.relationshipId.size()));
+            memory_.roomForOneMore(out_.sheets);
+            out_.sheets.push_back(std::move(sheet));
         }
     }
     void endElement(std::string_view) override
@@ -48,16 +54,18 @@ private:
     // The root workbook is at depth 1, workbookPr and sheets at 2.
     static constexpr int kTopDepth = 2;
     WorkbookPart& out_;
+    WorkbookMemoryBudget& memory_;
     int depth_ = 0;
     bool inSheets_ = false;
 };
 
 } // namespace
 
-WorkbookPart readWorkbookPart(ZipPackage& package, const std::string& partName)
+WorkbookPart readWorkbookPart(ZipPackage& package, const std::string& partName,
+                              WorkbookMemoryBudget& memory)
 {
     WorkbookPart part;
-    WorkbookHandler handler(part);
+    WorkbookHandler handler(part, memory);
     parseXmlPart(package, partName, handler);
     return part;
 }

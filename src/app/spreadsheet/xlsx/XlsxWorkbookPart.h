@@ -5,6 +5,10 @@
 
 #include <QString>
 
+namespace pelgro {
+class WorkbookMemoryBudget;
+}
+
 namespace pelgro::xlsx {
 
 class ZipPackage;
@@ -20,9 +24,11 @@ struct WorkbookPart {
     bool date1904 = false;
 };
 
-// Parses the workbook part (e.g. "xl/workbook.xml"). Throws WorkbookFormatError as
-// parseXmlPart does, and for a sheet without a name. A sheet without a relationship id is
-// listed all the same: whether that matters is the caller's to decide.
-WorkbookPart readWorkbookPart(ZipPackage& package, const std::string& partName);
+// Parses the workbook part (e.g. "xl/workbook.xml"), charging the sheet list to memory.
+// Throws WorkbookFormatError as parseXmlPart does, for a sheet without a name and when
+// memory does not allow the list. A sheet without a relationship id is listed all the
+// same: whether that matters is the caller's to decide.
+WorkbookPart readWorkbookPart(ZipPackage& package, const std::string& partName,
+                              WorkbookMemoryBudget& memory);
 
 } // namespace pelgro::xlsx

@@ -1,5 +1,7 @@
 #include "XmlPartParser.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 
@@ -102,11 +104,13 @@ void parseWithExpat(ZipPartStream& stream, const std::string& partName, XmlHandl
     XML_SetCharacterDataHandler(parser.get(), onText);
     XML_SetStartDoctypeDeclHandler(parser.get(), onDoctype);
 
+    std::uint64_t fed = 0;
+    std::size_t chunk = kXmlChunkBytes;
     for (;;) {
-        void* buffer = XML_GetBuffer(parser.get(), static_cast<int>(kXmlChunkBytes));
+        void* buffer = XML_GetBuffer(parser.get(), static_cast<int>(chunk));
         if (!buffer)
             throw std::bad_alloc();
-        const std::size_t n = stream.read(static_cast<char*>(buffer), kXmlChunkBytes);
+        const std::size_t n = stream.read(static_cast<char*>(buffer), chunk);
         const bool last = n == 0;
         const XML_Status status =
             XML_ParseBuffer(parser.get(), static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
@@ -121,6 +125,17 @@ void parseWithExpat(ZipPartStream& stream, const std::string& partName, XmlHandl
         }
         if (last)
             return;
+        // Outside its callbacks expat stands just past the last event it gave: what lies
+        // beyond is the unfinished markup it holds, to be tokenized again with the next
+        // chunk. A chunk as large as that keeps the work of a long tag in proportion.
+        fed += n;
+        const XML_Index parsed = XML_GetCurrentByteIndex(parser.get());
+        const std::uint64_t pending = parsed >= 0 ? fed - static_cast<std::uint64_t>(parsed) : 0;
+        if (pending > kMaxXmlTagBytes)
+            throw WorkbookFormatError(
+                QStringLiteral("%1 holds a tag longer than %2 MiB, which workbook parts never do.")
+                    .arg(where(state), QString::number(kMaxXmlTagBytes >> 20)));
+        chunk = std::max(kXmlChunkBytes, static_cast<std::size_t>(pending));
     }
 }
 

@@ -35,8 +35,8 @@ const char* findAttribute(const char** attributes, std::string_view name);
 // the fast scanner for a handler that can restart, expat for everything the scanner gives
 // up on and for the other handlers. Throws WorkbookFormatError for a missing part,
 // malformed XML (with the line), a document type declaration (never found in a workbook,
-// and the door to entity expansion) or nesting deeper than kMaxXmlDepth, as expat finds
-// them.
+// and the door to entity expansion), nesting deeper than kMaxXmlDepth or a tag longer than
+// kMaxXmlTagBytes, as expat finds them.
 void parseXmlPart(ZipPackage& package, const std::string& partName, XmlHandler& handler);
 
 } // namespace pelgro::xlsx

@@ -62,13 +62,17 @@ public:
     // The uncompressed size the headers declare for a part (0 when it is missing); only a
     // hint for sizing, never trusted for safety.
     std::uint64_t declaredSize(std::string_view partName) const;
+    // How many entries the archive holds.
+    std::size_t entryCount() const { return index_.size(); }
+    // The part's entry in the archive, -1 when it is missing: one for every name that
+    // matches the part.
+    std::int64_t indexOf(std::string_view partName) const;
 
 private:
     friend class ZipPartStream;
 
     static std::string key(std::string_view partName);
     [[noreturn]] static void failDuplicate(const std::string& first, const std::string& second);
-    std::int64_t indexOf(std::string_view partName) const;
     void countInflated(std::uint64_t bytes, const std::string& partName);
 
     zip* archive_ = nullptr;

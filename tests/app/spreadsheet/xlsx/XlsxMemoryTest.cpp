@@ -1,9 +1,12 @@
 // Workbooks read under a 512 MiB address-space limit. A package of a few megabytes whose
 // shared-strings part inflates to tens or hundreds of millions of short or empty entries is
 // either read within the limit, with its values, or refused as too large to be held in
-// memory, never ended by the allocator; a real export of a million rows is read.
+// memory, never ended by the allocator; a real export of a million rows is read. The other
+// parts that list things, and a single text or tag of most of a gigabyte, are held to the
+// same limit.
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include <QByteArray>
@@ -118,7 +121,7 @@ QByteArray bombWorkbook(std::uint32_t segments)
     return fuzz::storedZip(stored, sharedStringsBomb(segments));
 }
 
-enum Outcome { Read = 0, Refused = 1, OtherError = 2, WrongValues = 3 };
+enum Outcome { Read = 0, Refused = 1, OtherError = 2, WrongValues = 3, RanOut = 4 };
 
 // In a child under the limit: reads the workbook and tells how that went.
 int readUnderLimit(const QByteArray& bytes, std::uint32_t entries)
@@ -133,6 +136,8 @@ int readUnderLimit(const QByteArray& bytes, std::uint32_t entries)
                                sheet.cell(1, 4) == Value(entryText(entries - 1));
             return right ? Read : WrongValues;
         } catch (const AppError& e) {
+            if (testing::allocationHasFailed())
+                return RanOut;
             const QString refusal =
                 QStringLiteral("Cannot read the workbook \"/screen/bomb.xlsx\": ") +
                 workbookTooLargeCause();
@@ -167,6 +172,146 @@ INSTANTIATE_TEST_SUITE_P(
         // 126 million entries, 1 GB of XML: past the budget, refused while counting.
         BombCase{"HundredMillionEntries", 1920, Refused}),
     [](const ::testing::TestParamInfo<BombCase>& p) { return std::string(p.param.name); });
+
+// Half a million empty entries make an archive of 45 MB that takes some 160 MB to open: the
+// budget left for the shared strings is that much less, so a table that would fit beside a
+// small directory is refused instead of running memory out, or read.
+TEST(XlsxArchiveDirectory, CountsTowardsTheBudget)
+{
+    if (!testing::kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
+    constexpr std::uint32_t kSegments = 960;
+    const std::uint32_t last = kSegments * kSegmentPeriods * kPeriod - 1;
+    xlsxtest::Parts parts = xlsxtest::minimalWorkbook(
+        "<row r=\"1\">" + sharedStringCell("A1", 0) + sharedStringCell("B1", 3) +
+            sharedStringCell("C1", last - 4) + sharedStringCell("D1", last) + "</row>",
+        QByteArray(""));
+    parts.erase("xl/sharedStrings.xml");
+    std::vector<std::pair<std::string, QByteArray>> stored(parts.begin(), parts.end());
+    for (int i = 0; i < 500000; ++i)
+        stored.emplace_back(std::to_string(10000000 + i), QByteArray());
+    const QByteArray bytes = fuzz::storedZip(stored, sharedStringsBomb(kSegments));
+    ASSERT_LT(bytes.size(), 50'000'000);
+    const int outcome = readUnderLimit(bytes, last + 1);
+    EXPECT_TRUE(outcome == Read || outcome == Refused) << outcome;
+}
+
+const QByteArray kMainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const QByteArray kRelationshipNamespace =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const QByteArray kPackageNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+// A part that repeats one item after its head, to nearly a gibibyte of XML unless told.
+struct PartBombCase {
+    const char* name;
+    const char* part;
+    QByteArray head;
+    QByteArray item;
+    QByteArray tail;
+    int expected = Refused;
+    // The cause of the refusal: null for workbookTooLargeCause().
+    const char* cause = nullptr;
+    std::uint32_t segments = 1900; // of 512 KiB
+};
+
+void PrintTo(const PartBombCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QByteArray partBombWorkbook(const PartBombCase& c)
+{
+    QByteArray segment;
+    while (segment.size() + c.item.size() <= 512 * 1024)
+        segment += c.item;
+    xlsxtest::Parts parts =
+        xlsxtest::minimalWorkbook("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>", QByteArray());
+    parts.erase(c.part);
+    std::vector<std::pair<std::string, QByteArray>> stored(parts.begin(), parts.end());
+    return fuzz::storedZip(stored, repeatedPart(c.part, c.head, segment, c.segments, c.tail));
+}
+
+class XlsxPartBomb : public ::testing::TestWithParam<PartBombCase> {};
+
+// Tens of millions of cell formats, relationships or sheets, and a text or a tag of most of a
+// gigabyte, are refused while they are counted, before memory runs out.
+TEST_P(XlsxPartBomb, IsReadOrRefusedBeforeMemoryRunsOut)
+{
+    if (!testing::kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
+    const PartBombCase& c = GetParam();
+    const QByteArray bytes = partBombWorkbook(c);
+    ASSERT_LT(bytes.size(), 16 << 20) << "the package itself stays small";
+    const int outcome = testing::runWithAddressSpaceLimit(kAddressSpace, [&] {
+        try {
+            readWorkbookBytes(bytes, QStringLiteral("/screen/bomb.xlsx"));
+            return Read;
+        } catch (const AppError& e) {
+            if (testing::allocationHasFailed())
+                return RanOut;
+            const QString refusal =
+                QStringLiteral("Cannot read the workbook \"/screen/bomb.xlsx\": ") +
+                (c.cause ? QString::fromUtf8(c.cause) : workbookTooLargeCause());
+            return e.description() == refusal ? Refused : OtherError;
+        }
+    });
+    EXPECT_EQ(outcome, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XlsxPartBomb,
+    ::testing::Values(
+        PartBombCase{"CellFormats", "xl/styles.xml",
+                     "<styleSheet xmlns=\"" + kMainNamespace + "\"><cellXfs>", "<xf/>",
+                     "</cellXfs></styleSheet>"},
+        PartBombCase{"PackageRelationships", "_rels/.rels",
+                     "<Relationships xmlns=\"" + kPackageNamespace +
+                         "\"><Relationship Id=\"rId1\" Type=\"" + kRelationshipNamespace +
+                         "/officeDocument\" Target=\"xl/workbook.xml\"/>",
+                     "<Relationship Id=\"r\" Target=\"x\"/>", "</Relationships>"},
+        PartBombCase{"WorkbookRelationships", "xl/_rels/workbook.xml.rels",
+                     "<Relationships xmlns=\"" + kPackageNamespace +
+                         "\"><Relationship Id=\"rId1\" Type=\"" + kRelationshipNamespace +
+                         "/worksheet\" Target=\"worksheets/sheet1.xml\"/>",
+                     "<Relationship Id=\"r\" Target=\"x\"/>", "</Relationships>"},
+        // Sheets whose relationship is missing are left out, unless one is "data".
+        PartBombCase{"SheetsWithoutParts", "xl/workbook.xml",
+                     "<workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" +
+                         kRelationshipNamespace +
+                         "\"><sheets><sheet name=\"data\" sheetId=\"1\" r:id=\"rId1\"/>",
+                     "<sheet name=\"s\" r:id=\"r\"/>", "</sheets></workbook>"},
+        // A million and a half sheets that name one part, which would each read it again.
+        PartBombCase{"SheetsOfOnePart", "xl/workbook.xml",
+                     "<workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" +
+                         kRelationshipNamespace + "\"><sheets>",
+                     "<sheet name=\"s\" r:id=\"rId1\"/>", "</sheets></workbook>", Refused,
+                     "the workbook lists the sheets \"s\" and \"s\" with the same part "
+                     "xl/worksheets/sheet1.xml.",
+                     90},
+        PartBombCase{"LongInlineText", "xl/worksheets/sheet1.xml",
+                     "<worksheet xmlns=\"" + kMainNamespace +
+                         "\"><sheetData><row><c t=\"inlineStr\"><is><t>",
+                     "abcdefgh", "</t></is></c></row></sheetData></worksheet>"},
+        PartBombCase{"LongValue", "xl/worksheets/sheet1.xml",
+                     "<worksheet xmlns=\"" + kMainNamespace + "\"><sheetData><row><c><v>",
+                     "12345678", "</v></c></row></sheetData></worksheet>"},
+        PartBombCase{"LongSharedString", "xl/sharedStrings.xml",
+                     "<sst xmlns=\"" + kMainNamespace + "\"><si><t>", "abcdefgh",
+                     "</t></si></sst>"},
+        PartBombCase{"LongSheetName", "xl/workbook.xml",
+                     "<workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" +
+                         kRelationshipNamespace + "\"><sheets><sheet r:id=\"rId1\" name=\"",
+                     "abcdefgh", "\"/></sheets></workbook>", Refused,
+                     "the part xl/workbook.xml (line 1) holds a tag longer than 16 MiB, which "
+                     "workbook parts never do."},
+        // Text is handed on in pieces, so a long one that nothing keeps costs no memory.
+        PartBombCase{"LongDefinedName", "xl/workbook.xml",
+                     "<workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" +
+                         kRelationshipNamespace +
+                         "\"><sheets><sheet name=\"data\" r:id=\"rId1\"/></sheets>"
+                         "<definedNames><definedName name=\"n\">",
+                     "abcdefgh", "</definedName></definedNames></workbook>", Read}),
+    [](const ::testing::TestParamInfo<PartBombCase>& p) { return std::string(p.param.name); });
 
 // A plate reader's export of a million rows of eight columns, as openpyxl writes it: numbers,
 // and texts written inline (wells, compound IDs unique within 100,000 rows, libraries), the

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/spreadsheet/Workbook.h"
+#include "app/spreadsheet/WorkbookFormatError.h"
+#include "app/spreadsheet/WorkbookMemoryBudget.h"
 #include "app/spreadsheet/xlsx/CellReference.h"
 #include "app/spreadsheet/xlsx/XlsxReader.h"
+#include "app/spreadsheet/xlsx/ZipPackage.h"
 #include "XlsxExpect.h"
 #include "XlsxTestSupport.h"
 
@@ -74,6 +77,44 @@ TEST(XlsxStyles, OnlyTheTopListsOfThePartDescribeCellFormats)
                                      "<c s=\"2\"><v>45000</v></c></row>",
                                      styles);
     expectSheet(workbook->worksheet(1), {{"A1", 45000}, {"B1", 45000}, {"C1", Value::date(45000)}});
+}
+
+// The custom number formats and the cell formats take memory as they are read, charged to the
+// workbook's budget: a budget they do not fit refuses the part as too large.
+TEST(XlsxStyles, ItsListsAreChargedToTheWorkbookMemory)
+{
+    QByteArray numberFormats;
+    QByteArray cellFormats;
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray id = QByteArray::number(164 + i);
+        numberFormats += "<numFmt numFmtId=\"" + id + "\" formatCode=\"0.0\"/>";
+        cellFormats += "<xf numFmtId=\"" + id + "\"/>";
+    }
+    const struct {
+        const char* name;
+        QByteArray lists;
+        std::uint64_t enough;
+        std::uint64_t tooLittle;
+    } cases[] = {
+        {"numFmts", "<numFmts>" + numberFormats + "</numFmts>", 64 << 10, 16 << 10},
+        {"cellXfs", "<cellXfs>" + cellFormats + "</cellXfs>", 16 << 10, 4 << 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray zip = zipParts({{"xl/styles.xml", "<styleSheet xmlns=\"" + kMain + "\">" +
+                                                               c.lists + "</styleSheet>"}});
+        xlsx::ZipPackage package(zip);
+        WorkbookMemoryBudget enough(c.enough);
+        EXPECT_NO_THROW(xlsx::XlsxStyles(package, "xl/styles.xml", enough));
+        EXPECT_GT(enough.used(), c.tooLittle);
+        WorkbookMemoryBudget tooLittle(c.tooLittle);
+        try {
+            xlsx::XlsxStyles(package, "xl/styles.xml", tooLittle);
+            ADD_FAILURE() << "the lists were read within " << c.tooLittle << " bytes";
+        } catch (const WorkbookFormatError& e) {
+            EXPECT_EQ(e.cause(), workbookTooLargeCause());
+        }
+    }
 }
 
 } // namespace
