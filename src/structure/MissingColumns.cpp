@@ -32,6 +32,16 @@ qsizetype editDistance(const QString& a, const QString& b)
     return row.back();
 }
 
+// Whether a word of text (a run of letters or digits) begins with start.
+bool hasWordBeginning(const QString& text, const QString& start)
+{
+    for (qsizetype from = text.indexOf(start); from >= 0; from = text.indexOf(start, from + 1)) {
+        if (from == 0 || !text[from - 1].isLetterOrNumber())
+            return true;
+    }
+    return false;
+}
+
 QString quoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
@@ -112,9 +122,10 @@ QStringList closestNames(const QString& name, const QStringList& candidates)
     }
     if (!closest.isEmpty() || folded.size() < 3)
         return closest;
-    // A name cut short ("Conc" for "Conc (uM)") is far by distance but plain to see.
+    // A name cut short ("Conc" for "Conc (uM)"), or one word of a longer header ("Plat" for
+    // "Cell Plate #"), is far by distance but plain to see.
     for (const QString& candidate : candidates) {
-        if (foldKey(KeyCompare::Text, candidate).startsWith(folded))
+        if (hasWordBeginning(foldKey(KeyCompare::Text, candidate), folded))
             closest.append(candidate);
     }
     return closest;

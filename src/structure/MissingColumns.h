@@ -15,7 +15,8 @@ QString missingColumnsCause(clsStructure& structure);
 
 // The names of candidates closest to name, ignoring case, by edit distance: all those at the
 // smallest distance, in their order, when that distance is small for the name's length;
-// otherwise those that begin with name (of three characters or more); otherwise none.
+// otherwise those with a word that begins with name (of three characters or more: "Plat" for
+// "Cell Plate #"); otherwise none.
 QStringList closestNames(const QString& name, const QStringList& candidates);
 
 } // namespace pelgro

@@ -15,7 +15,7 @@ const QStringList kHeader = {
 } // namespace
 
 // Typos are found by edit distance ignoring case; a name too far from every header gets
-// no guess, a name cut short gets the headers it begins.
+// no guess, a name cut short gets the headers with a word it begins.
 TEST(MissingColumns, ClosestNamesAreTheTyposOfAHeader)
 {
     struct Case {
@@ -29,12 +29,22 @@ TEST(MissingColumns, ClosestNamesAreTheTyposOfAHeader)
              Case{"Cell Plate", {QStringLiteral("Cell Plate #")}},
              Case{"DeltaOD", {QStringLiteral("Delta OD")}},
              Case{"Conc", {QStringLiteral("Conc (uM)")}},
+             Case{"OD", {}},
              Case{"Barcode", {}},
              Case{"Da", {}},
          }) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(closestNames(QString::fromUtf8(c.name), kHeader), c.closest);
     }
+}
+
+TEST(MissingColumns, AWordOfALongerHeaderIsNamed)
+{
+    const QStringList screen = {QStringLiteral("Cell Plate #"),
+                                QStringLiteral("Cell Plate Wells ##"), QStringLiteral("Delta OD")};
+    EXPECT_EQ(closestNames(QStringLiteral("Plat"), screen), screen.mid(0, 2));
+    EXPECT_EQ(closestNames(QStringLiteral("wells"), screen), screen.mid(1, 1));
+    EXPECT_TRUE(closestNames(QStringLiteral("late"), screen).isEmpty());
 }
 
 TEST(MissingColumns, EveryHeaderAtTheSmallestDistanceIsNamed)
