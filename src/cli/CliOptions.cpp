@@ -19,8 +19,8 @@ bool takesValue(const QString& option)
         QStringLiteral("--output"),        QStringLiteral("--jobs"),
         QStringLiteral("--cv-threshold"),  QStringLiteral("--heatmaps"),
         QStringLiteral("--plate-column"),  QStringLiteral("--well-column"),
-        QStringLiteral("--report"),
-        QStringLiteral("--long-csv"),      QStringLiteral("--wide-csv"),
+        QStringLiteral("--report"),        QStringLiteral("--long-csv"),
+        QStringLiteral("--wide-csv"),
     };
     return kValued.contains(option);
 }
@@ -234,6 +234,10 @@ private:
 
     QString setValue(const QString& name, const QString& value)
     {
+        // An empty value names nothing: an empty --output would be taken as the working
+        // folder, an empty --key as a column of no name.
+        if (value.isEmpty())
+            return QStringLiteral("%1 needs a value, not an empty text").arg(name);
         if (name == QLatin1String("--folder"))
             options_.folder = value;
         else if (name == QLatin1String("--key"))
