@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include <QHash>
-#include <QLocale>
 
 #include "app/PooledThread.h"
 #include "app/spreadsheet/SavedSheetLimits.h"
+#include "OutputSheetFull.h"
 #include "app/spreadsheet/Worksheet.h"
 #include "support/AppError.h"
 
@@ -17,23 +17,6 @@ namespace {
 Value optionalNumber(const std::optional<double>& number)
 {
     return number ? Value(*number) : Value();
-}
-
-QString thousands(int n)
-{
-    return QLocale(QLocale::English).toString(n);
-}
-
-[[noreturn]] void raiseQcFull(const QString& cause)
-{
-    throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
-                   QStringLiteral("The output sheet is full: ") + cause);
-}
-
-QString endOfCause(const SheetLimits& limits, bool fitsXlsx)
-{
-    return limits.xls && fitsXlsx ? QStringLiteral("; save the output as .xlsx instead.")
-                                  : QStringLiteral(".");
 }
 
 } // namespace
@@ -96,20 +79,20 @@ void ReplicateQcSheets::checkFits(const SheetLimits& limits) const
 {
     const int columns = outputColumnCount_ + static_cast<int>(rowStatisticsHeaders().size());
     if (columns > limits.columns)
-        raiseQcFull(
+        raiseOutputFull(
             QStringLiteral("its QC sheet needs %1 columns, but an %2 sheet holds at most %3")
                 .arg(thousands(columns), limits.format(), thousands(limits.columns)) +
-            endOfCause(limits, columns <= Worksheet::kMaxColumns));
+            endOfFullSheetCause(limits, columns <= Worksheet::kMaxColumns));
     if (!hasPlateSheet())
         return;
     const auto plateRows =
         static_cast<long long>(plates_.size()) * static_cast<long long>(replicates_.size()) + 1;
     if (plateRows > limits.rows)
-        raiseQcFull(QStringLiteral("its sheet \"QC plates\" needs %1 rows, but an %2 sheet holds "
-                                   "at most %3")
-                        .arg(QLocale(QLocale::English).toString(plateRows), limits.format(),
-                             thousands(limits.rows)) +
-                    endOfCause(limits, plateRows <= Worksheet::kMaxRows));
+        raiseOutputFull(
+            QStringLiteral("its sheet \"QC plates\" needs %1 rows, but an %2 sheet holds "
+                           "at most %3")
+                .arg(thousands(plateRows), limits.format(), thousands(limits.rows)) +
+            endOfFullSheetCause(limits, plateRows <= Worksheet::kMaxRows));
 }
 
 void ReplicateQcSheets::writeRowSheet(Worksheet& qc) const

@@ -14,10 +14,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
 
 #include "app/DisplayPaths.h"
 #include "app/FolderListing.h"
+#include "OutputSheetFull.h"
 #include "app/UserPrompts.h"
 #include "app/services/basFuncs.h"
 #include "app/services/basGlobals.h"
@@ -61,11 +61,6 @@ QString causeOf(const std::exception& e)
     if (const auto* appError = dynamic_cast<const AppError*>(&e))
         return appError->description();
     return QString::fromUtf8(e.what());
-}
-
-QString thousands(int n)
-{
-    return QLocale(QLocale::English).toString(n);
 }
 
 QString sampleProblemMessage()

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include <QLocale>
 
 #include "app/spreadsheet/Worksheet.h"
 #include "OutputGrid.h"
+#include "OutputSheetFull.h"
 #include "support/AppError.h"
 #include "support/clsArray.h"
 
@@ -32,24 +32,6 @@ QString mappedHeader(const QString& name)
 bool headerIsEmpty(const Worksheet& sheet, int column)
 {
     return trimSpaces(sheet.cell(1, column).toText()).isEmpty();
-}
-
-QString thousands(int n)
-{
-    return QLocale(QLocale::English).toString(n);
-}
-
-[[noreturn]] void raiseOutputFull(const QString& cause)
-{
-    throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
-                   QStringLiteral("The output sheet is full: ") + cause);
-}
-
-// The end of a cause about an .xls output: advice only where an .xlsx sheet would do.
-QString endOfCause(const SheetLimits& limits, bool fitsXlsx)
-{
-    return limits.xls && fitsXlsx ? QStringLiteral("; save the output as .xlsx instead.")
-                                  : QStringLiteral(".");
 }
 
 } // namespace
@@ -106,7 +88,7 @@ void clsPELGRO::Impl::CheckOutputColumns(int needed) const
                        "holds at most %4")
             .arg(moIdColumns->Count())
             .arg(thousands(needed), outputLimits.format(), thousands(outputLimits.columns)) +
-        endOfCause(outputLimits, needed <= Worksheet::kMaxColumns));
+        endOfFullSheetCause(outputLimits, needed <= Worksheet::kMaxColumns));
 }
 
 void clsPELGRO::Impl::RaiseOutputRowsFull() const
@@ -115,7 +97,7 @@ void clsPELGRO::Impl::RaiseOutputRowsFull() const
                                    "header and %3 keys)")
                         .arg(thousands(outputLimits.rows), outputLimits.format(),
                              thousands(outputLimits.rows - 1)) +
-                    endOfCause(outputLimits, true));
+                    endOfFullSheetCause(outputLimits, true));
 }
 
 // Replication r has column N + r until the run closes the gaps up, so the sheet must reach
