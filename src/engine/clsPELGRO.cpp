@@ -25,7 +25,10 @@
 
 namespace pelgro {
 
-clsPELGRO::clsPELGRO(RunEvents* events) : d(std::make_unique<Impl>(events)) {}
+clsPELGRO::clsPELGRO(RunEvents* events)
+    : d(std::make_unique<Impl>(events))
+{
+}
 
 clsPELGRO::~clsPELGRO() = default;
 
@@ -59,7 +62,10 @@ QStringList clsPELGRO::writtenFiles() const
     return d->writtenFiles;
 }
 
-clsPELGRO::Impl::Impl(RunEvents* runEvents) : events(runEvents) {}
+clsPELGRO::Impl::Impl(RunEvents* runEvents)
+    : events(runEvents)
+{
+}
 
 clsPELGRO::Impl::~Impl()
 {
@@ -172,7 +178,8 @@ void clsPELGRO::Impl::RunFolders(const QString& folder, const QStringList& files
                     basGeneral::ShowMessageBox(
                         emptySubFolderMessage(basGlobals::GetFileSys().GetFileTitle(
                             subFolders[static_cast<qsizetype>(i)], false)),
-                        {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+                        {QStringLiteral("OK")}, basGlobals::kAppTitle, MsgIcon::Error,
+                        MsgDefault::First, MsgSound::Beep);
                     raiseCancelled();
                 }
                 ProcessFileList(lists[i]);
@@ -210,8 +217,8 @@ void clsPELGRO::Impl::RunFolders(const QString& folder, const QStringList& files
             return;
         }
         if (!e.isCancelled())
-            basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
-                                  mailOnError());
+            basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true,
+                                  true, mailOnError());
         mbRunning = false;
         raiseCancelled();
     } catch (const std::exception& e) {
@@ -233,7 +240,8 @@ void clsPELGRO::Impl::CheckStructure()
     mdicKeyRows.setCompareMode(KeyCompare::Text);
     if (moStructure->Discrepancy()) {
         basGeneral::ShowMessageBox(structureMismatchMessage(moStructure->SampleFileUsed(true)),
-                                   {QStringLiteral("OK")}, basGlobals::kAppTitle, 27, 0, 1);
+                                   {QStringLiteral("OK")}, basGlobals::kAppTitle, MsgIcon::Wrench,
+                                   MsgDefault::First, MsgSound::Beep);
         // The message names no column; a typo in one is found by name here.
         basFuncs::ShowErrorCause(missingColumnsCause(*moStructure), false);
         raiseCancelled();
@@ -255,8 +263,8 @@ void clsPELGRO::Impl::ProcessFileList(const QStringList& files)
         }
     } catch (...) {
         if (basSettings::IsFolderMode())
-            raiseErrorMessage(QStringLiteral("Error while processing folder ")
-                              + displayFolderPath(fs.GetFilePath(current, false), true));
+            raiseErrorMessage(QStringLiteral("Error while processing folder ") +
+                              displayFolderPath(fs.GetFilePath(current, false), true));
         throw;
     }
 }
@@ -294,7 +302,8 @@ void clsPELGRO::Impl::RefuseOutputFormat()
     const QString refusal = outputFormatRefusal(basSettings::GetOutputFilePath());
     if (refusal.isEmpty())
         return;
-    basGeneral::ShowMessageBox(refusal, {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+    basGeneral::ShowMessageBox(refusal, {QStringLiteral("OK")}, basGlobals::kAppTitle,
+                               MsgIcon::Error, MsgDefault::First, MsgSound::Beep);
     raiseCancelled();
 }
 
@@ -315,7 +324,8 @@ void clsPELGRO::Impl::RefuseOutputAmongInputs(const std::vector<QStringList>& li
             if (!outputFile.isSameFileAs(file))
                 continue;
             basGeneral::ShowMessageBox(outputAmongInputsMessage(output), {QStringLiteral("OK")},
-                                       basGlobals::kAppTitle, 8, 0, 1);
+                                       basGlobals::kAppTitle, MsgIcon::Error, MsgDefault::First,
+                                       MsgSound::Beep);
             raiseCancelled();
         }
     }

@@ -76,7 +76,8 @@ void clsPELGRO::Impl::LocateColumns()
     dataPosition = moStructure->AvailableColPosition(dataColumn);
 }
 
-QString clsPELGRO::Impl::GetColumnValue(const QString& name, std::int16_t position, std::int32_t row)
+QString clsPELGRO::Impl::GetColumnValue(const QString& name, std::int16_t position,
+                                        std::int32_t row)
 {
     return GetColumnCell(name, position, row).toText();
 }
@@ -104,7 +105,8 @@ QString clsPELGRO::Impl::GetDateFromA1(const Worksheet& sheet)
     const qsizetype space = text.indexOf(QLatin1Char(' '));
     if (space < 0) {
         basGeneral::ShowMessageBox(dateFromA1Message(SourceFileText()), {QStringLiteral("OK")},
-                                   basGlobals::kAppTitle, 8, 0, 1);
+                                   basGlobals::kAppTitle, MsgIcon::Error, MsgDefault::First,
+                                   MsgSound::Beep);
         raiseCancelled();
     }
     sourceDate = text.left(space);
@@ -117,8 +119,9 @@ std::int16_t clsPELGRO::Impl::GetDayNum()
         return *sourceDayNum;
     const QStringList parts = fileNameParts(mwbSource->name());
     if (parts.size() < 2)
-        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("clsPELGRO"),
-                       QStringLiteral("The file name \"%1\" holds no day number.").arg(mwbSource->name()));
+        throw AppError(
+            ErrorNumber::SubscriptOutOfRange, QStringLiteral("clsPELGRO"),
+            QStringLiteral("The file name \"%1\" holds no day number.").arg(mwbSource->name()));
     const QString& part = parts[parts.size() - 2];
     try {
         sourceDayNum = fileNameNumber(part);
@@ -140,7 +143,8 @@ std::int16_t clsPELGRO::Impl::GetReplicationNum(const QString& fileName)
         return replication;
     } catch (const AppError&) {
         basGeneral::ShowMessageBox(replicationNumberMessage(SourceFileText()),
-                                   {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+                                   {QStringLiteral("OK")}, basGlobals::kAppTitle, MsgIcon::Error,
+                                   MsgDefault::First, MsgSound::Beep);
         raiseCancelled();
     }
 }

@@ -19,7 +19,8 @@ namespace {
 
 [[noreturn]] void refuse(const QString& text)
 {
-    basGeneral::ShowMessageBox(text, {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+    basGeneral::ShowMessageBox(text, {QStringLiteral("OK")}, basGlobals::kAppTitle, MsgIcon::Error,
+                               MsgDefault::First, MsgSound::Beep);
     raiseCancelled();
 }
 

@@ -20,7 +20,8 @@
 
 namespace pelgro {
 
-void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, int index, int count)
+void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, int index,
+                                  int count)
 {
     try {
         sourceDate.reset();
@@ -35,8 +36,9 @@ void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, 
         userPrompts().processEvents();
         if (mbStopRequested) {
             const QString answer = basGeneral::ShowMessageBox(
-                QStringLiteral("Stop Process?"), {QStringLiteral("Yes, Stop."), QStringLiteral("Continue")},
-                basGlobals::kAppTitle, 22, 2, 6);
+                QStringLiteral("Stop Process?"),
+                {QStringLiteral("Yes, Stop."), QStringLiteral("Continue")}, basGlobals::kAppTitle,
+                MsgIcon::Question, MsgDefault::Button2, MsgSound::SystemQuestion);
             if (answer.compare(QStringLiteral("Yes, Stop."), Qt::CaseInsensitive) == 0)
                 raiseStopConfirmed();
             mbStopRequested = false;
@@ -62,7 +64,8 @@ void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, 
                 basFuncs::ReportError(e, procedure, text, true, true, mailOnError());
         }
         if (!basSettings::IsFolderMode())
-            raiseErrorMessage(QStringLiteral("Error while processing file ") + displayFilePath(path));
+            raiseErrorMessage(QStringLiteral("Error while processing file ") +
+                              displayFilePath(path));
         if (number == ErrorNumber::StopConfirmed)
             raiseStopConfirmed();
         raiseCancelled();

@@ -63,7 +63,8 @@ void clsPELGRO::Impl::RaiseDuplicateKey(std::int32_t row)
 {
     basGeneral::ShowMessageBox(
         duplicateKeyMessage(SourceFileText(), cutForMessage(BuildRowKey(row))),
-        {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+        {QStringLiteral("OK")}, basGlobals::kAppTitle, MsgIcon::Error, MsgDefault::First,
+        MsgSound::Beep);
     raiseCancelled();
 }
 
@@ -73,8 +74,9 @@ void clsPELGRO::Impl::StoreReplicationValue(std::int32_t outputRow, bool added, 
     // Letters run from "A" for 1 up to character 255; beyond it no header can be formed.
     const int code = 64 + replication;
     if (code < 65 || code > 255)
-        throw AppError(ErrorNumber::InvalidCall, QStringLiteral("clsPELGRO"),
-                       QStringLiteral("Replication number %1 has no column letter.").arg(replication));
+        throw AppError(
+            ErrorNumber::InvalidCall, QStringLiteral("clsPELGRO"),
+            QStringLiteral("Replication number %1 has no column letter.").arg(replication));
     // One workbook has one replication number: its column is looked up at its first row.
     if (sourceRepColumn <= 0) {
         const QString letter = QString(QChar(code));
@@ -92,13 +94,15 @@ void clsPELGRO::Impl::StoreReplicationValue(std::int32_t outputRow, bool added, 
     if (!added && !MarkedBlank(outputRow, column)) {
         basGeneral::ShowMessageBox(
             sameKeyMessage(SourceFileText(), cutForMessage(BuildRowKey(row))),
-            {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 7);
+            {QStringLiteral("OK")}, basGlobals::kAppTitle, MsgIcon::Error, MsgDefault::First,
+            MsgSound::SystemExclamation);
         raiseCancelled();
     }
     if (dataPosition <= 0)
-        throw AppError(ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
-                       QStringLiteral("The data column \"%1\" is not a column of the \"data\" sheet.")
-                           .arg(dataColumn));
+        throw AppError(
+            ErrorNumber::WorkbookError, QStringLiteral("clsPELGRO"),
+            QStringLiteral("The data column \"%1\" is not a column of the \"data\" sheet.")
+                .arg(dataColumn));
     ReplicationMarks::Mark mark;
     if (KeepsRows())
         NoteStoredRow(outputRow, row, replication,

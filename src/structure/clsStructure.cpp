@@ -31,9 +31,10 @@ QString readStructureSetting(const QString& key, const QString& defaultValue = Q
     return basSettings::GetSetting(basSettings::kFileStructureSection, key, defaultValue);
 }
 
-void showOk(const QString& prompt, int icon)
+void showOk(const QString& prompt, MsgIcon icon)
 {
-    basGeneral::ShowMessageBox(prompt, {QStringLiteral("OK")}, basGlobals::kAppTitle, icon, 0, 1);
+    basGeneral::ShowMessageBox(prompt, {QStringLiteral("OK")}, basGlobals::kAppTitle, icon,
+                               MsgDefault::First, MsgSound::Beep);
 }
 
 // Error 457, as the keyed maps raise it, with a description that names the column.
@@ -76,15 +77,17 @@ void clsStructure::Constructor(const QString& folder, const QStringList& files, 
                     samplePath_ = sampleFiles.first();
             }
             if (trimSpaces(samplePath_).isEmpty()) {
-                showOk(QStringLiteral("No file could be used in order to determine structure of file. ")
-                           + QStringLiteral("Please make sure you have files in all sub-folders of "
-                                            "chosen processing folder."),
-                       8);
+                showOk(QStringLiteral(
+                           "No file could be used in order to determine structure of file. ") +
+                           QStringLiteral("Please make sure you have files in all sub-folders of "
+                                          "chosen processing folder."),
+                       MsgIcon::Error);
                 raiseCancelled();
             }
         } else {
             if (files.isEmpty())
-                throw AppError::standard(ErrorNumber::SubscriptOutOfRange, QStringLiteral("clsStructure"));
+                throw AppError::standard(ErrorNumber::SubscriptOutOfRange,
+                                         QStringLiteral("clsStructure"));
             samplePath_ = files.first();
         }
         ReadSampleFile(samplePath_);
@@ -96,12 +99,12 @@ void clsStructure::Constructor(const QString& folder, const QStringList& files, 
                 basFuncs::ReportError(*appError, procedure, QString(), false, true, mailOnError());
             else
                 basFuncs::ReportError(e, procedure, QString(), false, true, mailOnError());
-            showOk(QStringLiteral("Problems occurred when opening a file to use as a sample for ")
-                       + QStringLiteral("format settings. Please double click the folder or "
-                                        "parent-folder you want ")
-                       + QStringLiteral("to process, and make sure it has the files with a correct "
-                                        "format in them."),
-                       27);
+            showOk(QStringLiteral("Problems occurred when opening a file to use as a sample for ") +
+                       QStringLiteral("format settings. Please double click the folder or "
+                                      "parent-folder you want ") +
+                       QStringLiteral("to process, and make sure it has the files with a correct "
+                                      "format in them."),
+                   MsgIcon::Wrench);
             // The message names neither the file nor what was wrong with it; the log has both.
             basFuncs::ShowErrorCause(
                 appError ? appError->description() : QString::fromUtf8(e.what()), true);
@@ -256,7 +259,8 @@ QStringList clsStructure::OutputColsArray()
 
 void clsStructure::SetOutputColsArray(const Value& names)
 {
-    basSettings::SaveSetting(basSettings::kFileStructureSection, kOutputColumnsKey, joinColumnList(names));
+    basSettings::SaveSetting(basSettings::kFileStructureSection, kOutputColumnsKey,
+                             joinColumnList(names));
     output_.removeAll();
 }
 
@@ -291,7 +295,8 @@ QStringList clsStructure::KeyColsArray()
 
 void clsStructure::SetKeyColsArray(const Value& names)
 {
-    basSettings::SaveSetting(basSettings::kFileStructureSection, kKeysColumnsKey, joinColumnList(names));
+    basSettings::SaveSetting(basSettings::kFileStructureSection, kKeysColumnsKey,
+                             joinColumnList(names));
     keys_.removeAll();
 }
 
@@ -300,8 +305,8 @@ QString clsStructure::SampleFileUsed(bool shortForm) const
     if (!shortForm)
         return samplePath_;
     const clsFileSys& fs = basGlobals::GetFileSys();
-    return basFuncs::ShortenFolderPath(fs.GetFilePath(samplePath_, true), true)
-           + fs.GetFileTitle(samplePath_, false);
+    return basFuncs::ShortenFolderPath(fs.GetFilePath(samplePath_, true), true) +
+           fs.GetFileTitle(samplePath_, false);
 }
 
 } // namespace pelgro

@@ -157,7 +157,8 @@ void frmMain::MainRun()
         const QString output = configuredOutputWorkbookPath();
         lblMessages->setFullText(QStringLiteral("Output written to ") + output);
         basGeneral::ShowMessageBox(QStringLiteral("Process finished!"), {QStringLiteral("OK")},
-                                   basGlobals::kAppTitle, 13, 0, 1);
+                                   basGlobals::kAppTitle, MsgIcon::SmilingFace, MsgDefault::First,
+                                   MsgSound::Beep);
         LeaveRunState();
         lblMessages->setFullText(QStringLiteral("Ready"));
         if (basSettings::GetLaunchOutputFile() == 1)

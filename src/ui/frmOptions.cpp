@@ -303,7 +303,8 @@ void frmOptions::ShowOptions(const QString& folder, const QStringList& files, QW
                 QStringLiteral("settings are as desired.") +
                 QStringLiteral("\r\n\r\nFile used for format check:\r\n\r\n") +
                 moStructure->SampleFileUsed(true),
-            {QStringLiteral("OK")}, basGlobals::kAppTitle, 17, 0, 1);
+            {QStringLiteral("OK")}, basGlobals::kAppTitle, MsgIcon::Information, MsgDefault::First,
+            MsgSound::Beep);
     }
     cmdSampleFile->setToolTip(moStructure->SampleFileUsed(true));
 

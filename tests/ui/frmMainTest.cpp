@@ -202,7 +202,8 @@ TEST_F(frmMainTest, BoxesAndTheOptionsDialogBelongToTheMainWindowAndComeBackWith
     Click("cmdProcess");
     answerOwned(window.get());
     basGeneral::ShowMessageBox(QStringLiteral("Process finished!"), {QStringLiteral("OK")},
-                               basGlobals::kAppTitle, 13, 0, 1);
+                               basGlobals::kAppTitle, MsgIcon::SmilingFace, MsgDefault::First,
+                               MsgSound::Beep);
 
     // The options dialog, and a box asked over it, which belongs to the dialog.
     window->Chooser()->SetPath(Scratch());
@@ -212,7 +213,8 @@ TEST_F(frmMainTest, BoxesAndTheOptionsDialogBelongToTheMainWindowAndComeBackWith
         expectOwned(dialog, window.get());
         answerOwned(dialog);
         basGeneral::ShowMessageBox(QStringLiteral("Over the options"), {QStringLiteral("OK")},
-                                   basGlobals::kAppTitle, 0, 0, 0);
+                                   basGlobals::kAppTitle, MsgIcon::None, MsgDefault::First,
+                                   MsgSound::None);
         dialog->reject();
     });
     testing::writeWorkbooks({{Scratch(QStringLiteral("day1/P1-1-1.xls")),

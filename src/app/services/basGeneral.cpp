@@ -63,9 +63,10 @@ void OpenDocument(const QString& path)
 }
 
 QString ShowMessageBox(const QString& prompt, const QStringList& buttons, const QString& title,
-                       int icon, int defaultButton, int sound)
+                       MsgIcon icon, MsgDefault defaultButton, MsgSound sound)
 {
-    return userPrompts().showMessageBox(prompt, buttons, title, icon, defaultButton, sound);
+    return userPrompts().showMessageBox(prompt, buttons, title, static_cast<int>(icon),
+                                        static_cast<int>(defaultButton), static_cast<int>(sound));
 }
 
 } // namespace pelgro::basGeneral

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "MessageBoxCodes.h"
+
 namespace pelgro::basGeneral {
 
 // Asks the desktop to open the file with its associated program and returns at once. When
@@ -14,6 +16,6 @@ void OpenDocument(const QString& path);
 // The program's own message box through the installed UserPrompts: returns the caption of
 // the chosen button.
 QString ShowMessageBox(const QString& prompt, const QStringList& buttons, const QString& title,
-                       int icon, int defaultButton, int sound);
+                       MsgIcon icon, MsgDefault defaultButton, MsgSound sound);
 
 } // namespace pelgro::basGeneral

@@ -38,14 +38,16 @@ void CheckSheetExists(const Workbook& workbook)
         GetDataSheet(workbook);
     } catch (const AppError& e) {
         if (e.number() == ErrorNumber::SubscriptOutOfRange) {
-            const QString text = QStringLiteral("No \"data\" sheet found in file ")
-                                 + displayFolderPath(workbook.path(), true) + workbook.name();
-            basGeneral::ShowMessageBox(text, {QStringLiteral("OK")}, basGlobals::kAppTitle, 8, 0, 1);
+            const QString text = QStringLiteral("No \"data\" sheet found in file ") +
+                                 displayFolderPath(workbook.path(), true) + workbook.name();
+            basGeneral::ShowMessageBox(text, {QStringLiteral("OK")}, basGlobals::kAppTitle,
+                                       MsgIcon::Error, MsgDefault::First, MsgSound::Beep);
             raiseCancelled();
         }
         if (e.number() == ErrorNumber::Cancelled)
             throw;
-        ReportError(e, QStringLiteral("basFuncs.CheckSheetExists"), QString(), true, true, mailOnError());
+        ReportError(e, QStringLiteral("basFuncs.CheckSheetExists"), QString(), true, true,
+                    mailOnError());
         raiseCancelled();
     }
 }
