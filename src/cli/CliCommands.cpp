@@ -38,8 +38,8 @@ namespace {
 
 class CliRunEvents final : public RunEvents {
 public:
-    void ErrorMessage(QString& text) override { CliPrompts::printMessage(text); }
-    void Message(QString& text) override { ProgressLine::instance().show(text); }
+    void ErrorMessage(const QString& text) override { CliPrompts::printMessage(text); }
+    void Message(const QString& text) override { ProgressLine::instance().show(text); }
     void ProcessedFile() override {}
 };
 
@@ -124,8 +124,8 @@ private:
 
 class CliCheckEvents final : public RunEvents {
 public:
-    void ErrorMessage(QString& text) override { CliPrompts::printMessage(text); }
-    void Message(QString& text) override
+    void ErrorMessage(const QString& text) override { CliPrompts::printMessage(text); }
+    void Message(const QString& text) override
     {
         stopWhenInterrupted();
         ProgressLine::instance().show(text);

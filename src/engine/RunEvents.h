@@ -10,9 +10,9 @@ class RunEvents {
 public:
     virtual ~RunEvents() = default;
     // A file or folder failed (or a stop passed through it).
-    virtual void ErrorMessage(QString& text) = 0;
+    virtual void ErrorMessage(const QString& text) = 0;
     // Once per input workbook, with the progress text.
-    virtual void Message(QString& text) = 0;
+    virtual void Message(const QString& text) = 0;
     // After each input workbook has been processed and closed.
     virtual void ProcessedFile() = 0;
 };

@@ -384,13 +384,12 @@ CheckResult ScreenCheck::Impl::Check(const QString& folder, const QStringList& f
                 taken.workbook.reset();
             }
             if (events) {
-                QString message =
+                events->Message(
                     QStringLiteral("Folder %1 of %2, Filename %3 (%4 of %5), Sheet %6 of %7")
                         .arg(QString::number(i + 1), QString::number(lists.size()),
                              fs.GetFileTitle(path, true), QString::number(k + 1),
                              QString::number(count), QString::number(check ? check->sheetIndex : 0),
-                             QString::number(check ? check->sheetCount : 0));
-                events->Message(message);
+                             QString::number(check ? check->sheetCount : 0)));
             }
             CheckWorkbook(serial, taken.workbook.get(), check.get(), readCause);
             ++result.workbooks;

@@ -355,16 +355,14 @@ void clsPELGRO::Impl::SaveOutput()
 
 void clsPELGRO::Impl::raiseErrorMessage(const QString& text)
 {
-    QString message = text;
     if (events)
-        events->ErrorMessage(message);
+        events->ErrorMessage(text);
 }
 
 void clsPELGRO::Impl::raiseMessage(const QString& text)
 {
-    QString message = text;
     if (events)
-        events->Message(message);
+        events->Message(text);
 }
 
 } // namespace pelgro

@@ -65,8 +65,8 @@ public:
     void setOptionsSetup(OptionsSetup setup) { optionsSetup_ = std::move(setup); }
 
     // The engine's events.
-    void ErrorMessage(QString& text) override;
-    void Message(QString& text) override;
+    void ErrorMessage(const QString& text) override;
+    void Message(const QString& text) override;
     void ProcessedFile() override;
 
 protected:

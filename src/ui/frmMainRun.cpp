@@ -312,7 +312,7 @@ void frmMain::ReleaseRunProgress()
         shown->setUpdatesEnabled(true);
 }
 
-void frmMain::ErrorMessage(QString& text)
+void frmMain::ErrorMessage(const QString& text)
 {
     RunTrapped(QStringLiteral("frmMain.moPELGRO_ErrorMessage"), [this, &text] {
         HoldRunProgress();
@@ -321,7 +321,7 @@ void frmMain::ErrorMessage(QString& text)
     });
 }
 
-void frmMain::Message(QString& text)
+void frmMain::Message(const QString& text)
 {
     RunTrapped(QStringLiteral("frmMain.moPELGRO_Message"), [this, &text] {
         HoldRunProgress();

@@ -22,8 +22,8 @@ namespace pelgro::testing {
 
 class RecordingEvents final : public RunEvents {
 public:
-    void ErrorMessage(QString& text) override { errors.append(text); }
-    void Message(QString& text) override { messages.append(text); }
+    void ErrorMessage(const QString& text) override { errors.append(text); }
+    void Message(const QString& text) override { messages.append(text); }
     void ProcessedFile() override { ++processed; }
 
     QStringList errors;
@@ -41,7 +41,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    QString path(const QString& relative) const { return root.path() + QLatin1Char('/') + relative; }
+    QString path(const QString& relative) const
+    {
+        return root.path() + QLatin1Char('/') + relative;
+    }
     QString outputPath() const { return path(QStringLiteral("out.xlsx")); }
 
     // A "data" sheet: A1 the date text, row 2 the header, then the rows.
