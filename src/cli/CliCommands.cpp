@@ -226,7 +226,8 @@ bool validateExtraFiles(const RunExtras& extras, bool yes)
 
 int reportUnexpected(const AppError& e, const QString& procedure)
 {
-    basFuncs::ReportError(e, procedure, QString(), true, true, mailOnError());
+    basFuncs::ReportError(e, procedure, QString(),
+                          {.show = true, .log = true, .mail = mailOnError()});
     return 1;
 }
 

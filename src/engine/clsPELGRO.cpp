@@ -114,21 +114,17 @@ void clsPELGRO::Impl::ProcessFolders(const QString& folder, const QStringList& f
         try {
             WriteManifest(QStringLiteral("failed"), message);
         } catch (const std::exception& e) {
-            basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true,
-                                  true, mailOnError());
+            basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(),
+                                  {.show = true, .log = true, .mail = mailOnError()});
         }
         throw;
     }
     firstMessage = nullptr;
     try {
         FinishManifest(); // begun by SaveOutput
-    } catch (const AppError& e) {
-        basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
-                              mailOnError());
-        raiseCancelled();
     } catch (const std::exception& e) {
-        basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
-                              mailOnError());
+        basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(),
+                              {.show = true, .log = true, .mail = mailOnError()});
         raiseCancelled();
     }
 }
@@ -192,41 +188,22 @@ void clsPELGRO::Impl::RunFolders(const QString& folder, const QStringList& files
         DeleteEmptyColumns();
         AppendIdColumns();
         SaveOutput();
-    } catch (const AppError& e) {
-        StopReadAhead();
-        // A stopped run keeps what it has placed; any other end drops it.
-        if (e.isStopConfirmed()) {
-            runStopped = true;
-            try {
-                FillOutputSheet();
-                DeleteEmptyColumns();
-                SaveOutput();
-            } catch (const AppError& saveError) {
-                if (!saveError.isCancelled())
-                    basFuncs::ReportError(saveError, QStringLiteral("frmMain.ProcessFolders"),
-                                          QString(), true, true, mailOnError());
-                mbRunning = false;
-                raiseCancelled();
-            } catch (const std::exception& saveError) {
-                basFuncs::ReportError(saveError, QStringLiteral("frmMain.ProcessFolders"),
-                                      QString(), true, true, mailOnError());
-                mbRunning = false;
-                raiseCancelled();
-            }
-            mbRunning = false;
-            return;
-        }
-        if (!e.isCancelled())
-            basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true,
-                                  true, mailOnError());
-        mbRunning = false;
-        raiseCancelled();
     } catch (const std::exception& e) {
         StopReadAhead();
-        basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFolders"), QString(), true, true,
-                              mailOnError());
+        // A stopped run keeps what it has placed; any other end drops it.
+        const auto* appError = dynamic_cast<const AppError*>(&e);
+        if (!appError || !appError->isStopConfirmed())
+            EndRunCancelled(e);
+        runStopped = true;
+        try {
+            FillOutputSheet();
+            DeleteEmptyColumns();
+            SaveOutput();
+        } catch (const std::exception& saveError) {
+            EndRunCancelled(saveError);
+        }
         mbRunning = false;
-        raiseCancelled();
+        return;
     }
     mbRunning = false;
 }
@@ -357,6 +334,16 @@ void clsPELGRO::Impl::raiseErrorMessage(const QString& text)
 {
     if (events)
         events->ErrorMessage(text);
+}
+
+void clsPELGRO::Impl::EndRunCancelled(const std::exception& error)
+{
+    const auto* appError = dynamic_cast<const AppError*>(&error);
+    if (!appError || !appError->isCancelled())
+        basFuncs::ReportError(error, QStringLiteral("frmMain.ProcessFolders"), QString(),
+                              {.show = true, .log = true, .mail = mailOnError()});
+    mbRunning = false;
+    raiseCancelled();
 }
 
 void clsPELGRO::Impl::raiseMessage(const QString& text)

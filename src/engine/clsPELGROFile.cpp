@@ -56,12 +56,9 @@ void clsPELGRO::Impl::ProcessFile(const QString& path, const QString& baseName, 
         if (number == ErrorNumber::Cancelled)
             CloseSource();
         if (number != ErrorNumber::Cancelled && number != ErrorNumber::StopConfirmed) {
-            const QString text = fileErrorMessage(displayFilePath(path));
-            const QString procedure = QStringLiteral("frmMain.ProcessFile");
-            if (appError)
-                basFuncs::ReportError(*appError, procedure, text, true, true, mailOnError());
-            else
-                basFuncs::ReportError(e, procedure, text, true, true, mailOnError());
+            basFuncs::ReportError(e, QStringLiteral("frmMain.ProcessFile"),
+                                  fileErrorMessage(displayFilePath(path)),
+                                  {.show = true, .log = true, .mail = mailOnError()});
         }
         if (!basSettings::IsFolderMode())
             raiseErrorMessage(QStringLiteral("Error while processing file ") +

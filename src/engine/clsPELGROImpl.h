@@ -198,6 +198,9 @@ struct clsPELGRO::Impl {
     QString SourceFileText() const;
     void CloseSource();
     void raiseErrorMessage(const QString& text);
+    // Ends the run on error: reports it (a cancel was reported where it arose), marks the
+    // run as over and raises the cancel.
+    [[noreturn]] void EndRunCancelled(const std::exception& error);
     void raiseMessage(const QString& text);
 
     RunEvents* events;

@@ -94,11 +94,8 @@ void clsStructure::Constructor(const QString& folder, const QStringList& files, 
     } catch (const std::exception& e) {
         const AppError* appError = dynamic_cast<const AppError*>(&e);
         if (!appError || !appError->isCancelled()) {
-            const QString procedure = QStringLiteral("clsStructure.Constructor");
-            if (appError)
-                basFuncs::ReportError(*appError, procedure, QString(), false, true, mailOnError());
-            else
-                basFuncs::ReportError(e, procedure, QString(), false, true, mailOnError());
+            basFuncs::ReportError(e, QStringLiteral("clsStructure.Constructor"), QString(),
+                                  {.log = true, .mail = mailOnError()});
             showOk(QStringLiteral("Problems occurred when opening a file to use as a sample for ") +
                        QStringLiteral("format settings. Please double click the folder or "
                                       "parent-folder you want ") +

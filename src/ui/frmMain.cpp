@@ -308,13 +308,13 @@ void frmMain::Form_Unload()
                 basFuncs::ReportError(e, QStringLiteral("frmMain.Form_Unload"),
                                       QStringLiteral("Errors during Unload.\r\n\r\n"
                                                      "The Error has been written to a log file."),
-                                      !shown, true, mailOnError());
+                                      {.show = !shown, .log = true, .mail = mailOnError()});
             } catch (...) {
                 basFuncs::ReportCurrentError(QStringLiteral("frmMain.Form_Unload"),
                                              QStringLiteral("Errors during Unload.\r\n\r\n"
                                                             "The Error has been written to a log "
                                                             "file."),
-                                             !shown, true, mailOnError());
+                                             {.show = !shown, .log = true, .mail = mailOnError()});
             }
             shown = true;
         }

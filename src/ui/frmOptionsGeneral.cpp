@@ -71,12 +71,12 @@ void frmOptions::SaveSettings()
             raiseCancelled();
         }
         if (!e.isCancelled())
-            basFuncs::ReportError(e, QStringLiteral("frmStructure.SaveSettings"), QString(), true,
-                                  true, mailOnError());
+            basFuncs::ReportError(e, QStringLiteral("frmStructure.SaveSettings"), QString(),
+                                  {.show = true, .log = true, .mail = mailOnError()});
         raiseCancelled();
     } catch (const std::exception& e) {
-        basFuncs::ReportError(e, QStringLiteral("frmStructure.SaveSettings"), QString(), true, true,
-                              mailOnError());
+        basFuncs::ReportError(e, QStringLiteral("frmStructure.SaveSettings"), QString(),
+                              {.show = true, .log = true, .mail = mailOnError()});
         raiseCancelled();
     }
 }

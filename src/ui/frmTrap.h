@@ -23,11 +23,14 @@ bool RunTrapped(const QString& procedure, Body&& body, const QString& message = 
         return true;
     } catch (const AppError& e) {
         if (!e.isCancelled())
-            basFuncs::ReportError(e, procedure, message, true, true, mailOnError());
+            basFuncs::ReportError(e, procedure, message,
+                                  {.show = true, .log = true, .mail = mailOnError()});
     } catch (const std::exception& e) {
-        basFuncs::ReportError(e, procedure, message, true, true, mailOnError());
+        basFuncs::ReportError(e, procedure, message,
+                              {.show = true, .log = true, .mail = mailOnError()});
     } catch (...) {
-        basFuncs::ReportCurrentError(procedure, message, true, true, mailOnError());
+        basFuncs::ReportCurrentError(procedure, message,
+                                     {.show = true, .log = true, .mail = mailOnError()});
     }
     return false;
 }

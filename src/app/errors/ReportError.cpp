@@ -88,39 +88,38 @@ void ShowErrorCause(const QString& cause, bool logged)
     }
 }
 
-void ReportError(const AppError& error, const QString& procedure, const QString& message, bool show,
-                 bool log, bool mail)
+void ReportError(const AppError& error, const QString& procedure, const QString& message,
+                 ReportOptions options)
 {
     try {
-        report(error, procedure, message, show, log, mail);
+        report(error, procedure, message, options.show, options.log, options.mail);
     } catch (...) {
         // Copying the error can only fail for want of memory; the reporter still returns.
     }
 }
 
 void ReportError(const std::exception& error, const QString& procedure, const QString& message,
-                 bool show, bool log, bool mail)
+                 ReportOptions options)
 {
     try {
-        report(fromException(error), procedure, message, show, log, mail);
+        report(fromException(error), procedure, message, options.show, options.log, options.mail);
     } catch (...) {
     }
 }
 
-void ReportCurrentError(const QString& procedure, const QString& message, bool show, bool log,
-                        bool mail)
+void ReportCurrentError(const QString& procedure, const QString& message, ReportOptions options)
 {
     try {
         const std::exception_ptr current = std::current_exception();
         if (current)
             std::rethrow_exception(current);
         report(AppError::standard(ErrorNumber::WorkbookError, basGlobals::kAppTitle), procedure,
-               message, show, log, mail);
+               message, options.show, options.log, options.mail);
     } catch (const std::exception& error) {
-        ReportError(error, procedure, message, show, log, mail);
+        ReportError(error, procedure, message, options);
     } catch (...) {
         ReportError(AppError::standard(ErrorNumber::WorkbookError, basGlobals::kAppTitle),
-                    procedure, message, show, log, mail);
+                    procedure, message, options);
     }
 }
 

@@ -38,23 +38,30 @@ QString ShortenFilePath(const QString& path);
 // them. Error 76 for a folder that does not exist or cannot be read.
 int CountFiles(const QString& folder);
 
-// Reports an error: appends an entry to the application error log (log), shows the
-// message, or the standard text naming the procedure (show), and mails the number and
-// description (mail). Never fails; a step that fails is skipped. Where the entry could not be
-// written, the text shown leaves out its closing "The Error has been written to a log file.".
-void ReportError(const AppError& error, const QString& procedure, const QString& message, bool show,
-                 bool log, bool mail);
-// The same for an exception that is not an AppError (number 1004 with its text) or an
-// unknown one.
+// The steps of reporting an error; each is taken only when set, as in
+// {.show = true, .log = true, .mail = mailOnError()}.
+struct ReportOptions {
+    bool show = false; // the message, or the standard text naming the procedure
+    bool log = false;  // an entry in the application error log
+    bool mail = false; // the number and description by e-mail
+};
+
+// Reports an error with the steps of options: appends an entry to the application error log,
+// shows the message and mails the error. Never fails; a step that fails is skipped. Where the
+// entry could not be written, the text shown leaves out its closing "The Error has been
+// written to a log file.".
+void ReportError(const AppError& error, const QString& procedure, const QString& message,
+                 ReportOptions options);
+// The same for any exception: an AppError as above, another one as number 1004 with its
+// text.
 void ReportError(const std::exception& error, const QString& procedure, const QString& message,
-                 bool show, bool log, bool mail);
+                 ReportOptions options);
 // Follows a message about an error with its cause, and the log when logged and one is open
 // (or why the entry could not be written to it), where the front end shows them (the command
 // line does). Never fails.
 void ShowErrorCause(const QString& cause, bool logged);
 // For a catch (...) block: reports the exception being handled, whatever its type.
-void ReportCurrentError(const QString& procedure, const QString& message, bool show, bool log,
-                        bool mail);
+void ReportCurrentError(const QString& procedure, const QString& message, ReportOptions options);
 
 // Mails "Error in PELGRO" with the number and description to "Error Email Address" over
 // SMTP; every failure is silent.

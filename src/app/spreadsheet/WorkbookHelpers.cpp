@@ -46,8 +46,8 @@ void CheckSheetExists(const Workbook& workbook)
         }
         if (e.number() == ErrorNumber::Cancelled)
             throw;
-        ReportError(e, QStringLiteral("basFuncs.CheckSheetExists"), QString(), true, true,
-                    mailOnError());
+        ReportError(e, QStringLiteral("basFuncs.CheckSheetExists"), QString(),
+                    {.show = true, .log = true, .mail = mailOnError()});
         raiseCancelled();
     }
 }

@@ -126,13 +126,13 @@ TEST_F(ErrorMailTest, AnAddressThatCouldAddHeadersSendsNothing)
 TEST_F(ErrorMailTest, ReportErrorMailsOnlyWhenAsked)
 {
     const AppError error(457, QStringLiteral("clsStructure"), QStringLiteral("Duplicate key"));
-    basFuncs::ReportError(error, QStringLiteral("frmMain.Form_Resize"), QString(), true, true,
-                          false);
+    basFuncs::ReportError(error, QStringLiteral("frmMain.Form_Resize"), QString(),
+                          {.show = true, .log = true});
     EXPECT_TRUE(sink_.messages().empty());
     EXPECT_EQ(prompts_.shown.size(), 1U);
 
-    basFuncs::ReportError(error, QStringLiteral("frmMain.Form_Resize"), QString(), true, true,
-                          true);
+    basFuncs::ReportError(error, QStringLiteral("frmMain.Form_Resize"), QString(),
+                          {.show = true, .log = true, .mail = true});
     const std::vector<QJsonObject> received = sink_.messages();
     ASSERT_EQ(received.size(), 1U);
     EXPECT_TRUE(splitMessage(received[0])
@@ -148,7 +148,7 @@ TEST_F(ErrorMailTest, ReportErrorStillMailsWhenLogAndMessageBoxFail)
     prompts_.throwOnShow = true;
     EXPECT_NO_THROW(basFuncs::ReportError(AppError(5, QStringLiteral("x"), QStringLiteral("bad")),
                                           QStringLiteral("frmOptions.cmdBrowse_Click"), QString(),
-                                          true, true, true));
+                                          {.show = true, .log = true, .mail = true}));
     EXPECT_EQ(prompts_.shown.size(), 1U);
     EXPECT_EQ(sink_.messages().size(), 1U);
 }

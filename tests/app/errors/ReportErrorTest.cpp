@@ -49,7 +49,8 @@ const AppError kDuplicate(457, QStringLiteral("clsStructure"),
 
 TEST_F(ReportErrorTest, StandardTextNamesTheProcedureAndTheLogHasTheEntry)
 {
-    ReportError(kDuplicate, QStringLiteral("frmMain.Form_Resize"), QString(), true, true, false);
+    ReportError(kDuplicate, QStringLiteral("frmMain.Form_Resize"), QString(),
+                {.show = true, .log = true});
 
     ASSERT_EQ(prompts_.shown.size(), 1U);
     EXPECT_EQ(prompts_.shown[0].text,
@@ -80,7 +81,8 @@ TEST_F(ReportErrorTest, OnlyTheLogEscapesControlCharacters)
 {
     const AppError error(1004, QStringLiteral("WorkbookFiles"),
                          QStringLiteral("Cannot read the workbook \"/runs/a\nb.xls\": damaged."));
-    ReportError(error, QStringLiteral("frmMain.ProcessFile"), QString(), true, true, false);
+    ReportError(error, QStringLiteral("frmMain.ProcessFile"), QString(),
+                {.show = true, .log = true});
 
     EXPECT_TRUE(log().contains(
         "\r\nError Desc     : Cannot read the workbook \"/runs/a\\nb.xls\": damaged.\r\n"));
@@ -111,8 +113,8 @@ TEST_F(ReportErrorTest, AnEntryThatCannotBeWrittenIsNotSaidToBeWritten)
         SCOPED_TRACE(c.shown.toStdString());
         prompts_.shown.clear();
         prompts_.causes.clear();
-        ReportError(kDuplicate, QStringLiteral("frmMain.Form_Unload"), c.message, true, true,
-                    false);
+        ReportError(kDuplicate, QStringLiteral("frmMain.Form_Unload"), c.message,
+                    {.show = true, .log = true});
         ASSERT_EQ(prompts_.shown.size(), 1U);
         EXPECT_EQ(prompts_.shown[0].text, c.shown);
         ASSERT_EQ(prompts_.causes.size(), 1U);
@@ -124,8 +126,8 @@ TEST_F(ReportErrorTest, AnEntryThatCannotBeWrittenIsNotSaidToBeWritten)
 TEST_F(ReportErrorTest, OwnMessageIsShownExactlyAndStillLogged)
 {
     const QString own = QStringLiteral("The sample file cannot be read.");
-    ReportError(kDuplicate, QStringLiteral("frmStructure.cmdSampleFile_Click"), own, true, true,
-                false);
+    ReportError(kDuplicate, QStringLiteral("frmStructure.cmdSampleFile_Click"), own,
+                {.show = true, .log = true});
     ASSERT_EQ(prompts_.shown.size(), 1U);
     EXPECT_EQ(prompts_.shown[0].text, own);
     EXPECT_TRUE(log().contains("\r\nCaught by      : frmStructure.cmdSampleFile_Click\r\n"));
@@ -136,8 +138,8 @@ TEST_F(ReportErrorTest, AnUnopenableLogStillShowsTheMessage)
     basGlobals::AppLog().CloseFile();
     EXPECT_THROW(basGlobals::AppLog().SetLogFile(temp_.filePath(QStringLiteral("gone/PELGRO.LOG"))),
                  AppError);
-    EXPECT_NO_THROW(
-        ReportError(kDuplicate, QStringLiteral("frmMain.Form_Load"), QString(), true, true, false));
+    EXPECT_NO_THROW(ReportError(kDuplicate, QStringLiteral("frmMain.Form_Load"), QString(),
+                                {.show = true, .log = true}));
     ASSERT_EQ(prompts_.shown.size(), 1U);
     EXPECT_EQ(prompts_.shown[0].text,
               QStringLiteral("An error occurred in procedure \"frmMain.Form_Load\"."));
@@ -148,11 +150,11 @@ TEST_F(ReportErrorTest, AnUnopenableLogStillShowsTheMessage)
 
 TEST_F(ReportErrorTest, SwitchesLeaveOutTheirSteps)
 {
-    ReportError(kDuplicate, QStringLiteral("frmMain.mnuRun_Click"), QString(), false, true, false);
+    ReportError(kDuplicate, QStringLiteral("frmMain.mnuRun_Click"), QString(), {.log = true});
     EXPECT_TRUE(prompts_.shown.empty());
     EXPECT_TRUE(log().contains("frmMain.mnuRun_Click"));
 
-    ReportError(kDuplicate, QStringLiteral("frmMain.mnuExit_Click"), QString(), true, false, false);
+    ReportError(kDuplicate, QStringLiteral("frmMain.mnuExit_Click"), QString(), {.show = true});
     EXPECT_EQ(prompts_.shown.size(), 1U);
     EXPECT_FALSE(log().contains("frmMain.mnuExit_Click"));
 }
@@ -161,27 +163,27 @@ TEST_F(ReportErrorTest, AFailingMessageBoxDoesNotEscape)
 {
     prompts_.throwOnShow = true;
     EXPECT_NO_THROW(ReportError(kDuplicate, QStringLiteral("frmMain.optFiles_Click"), QString(),
-                                true, true, false));
+                                {.show = true, .log = true}));
     EXPECT_TRUE(log().contains("frmMain.optFiles_Click"));
 }
 
 TEST_F(ReportErrorTest, OtherExceptionsAreReportedWithTheirText)
 {
     ReportError(std::runtime_error("disk on fire"), QStringLiteral("Form1.MainRun"), QString(),
-                false, true, false);
+                {.log = true});
     EXPECT_TRUE(log().contains("\r\nError Number   : 1004\r\nError Desc     : disk on fire\r\n"));
 
     try {
         throw kDuplicate;
     } catch (...) {
-        ReportCurrentError(QStringLiteral("frmMain.ProcessFile"), QString(), false, true, false);
+        ReportCurrentError(QStringLiteral("frmMain.ProcessFile"), QString(), {.log = true});
     }
     EXPECT_TRUE(log().contains("\r\nError Number   : 457\r\n"));
 
     try {
         throw 42;
     } catch (...) {
-        ReportCurrentError(QStringLiteral("frmMain.ProcessFolders"), QString(), false, true, false);
+        ReportCurrentError(QStringLiteral("frmMain.ProcessFolders"), QString(), {.log = true});
     }
     EXPECT_TRUE(log().contains("\r\nError Number   : 1004\r\nError Desc     : "
                                "Application-defined or object-defined error\r\n"));
