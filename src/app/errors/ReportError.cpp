@@ -35,7 +35,8 @@ bool writeEntry(const AppError& captured, const QString& procedure)
 {
     try {
         basGlobals::AppLog().Error(QString(), captured.number(), captured.description(),
-                                   captured.source(), QString(), procedure, true, true);
+                                   captured.source(), QString(), procedure,
+                                   {.date = true, .banner = true});
         return true;
     } catch (...) {
         return false;

@@ -60,16 +60,16 @@ clsAppLog::~clsAppLog()
 
 void clsAppLog::Error(const QString& functionName, int number, const QString& description,
                       const QString& source, const QString& additionalData, const QString& caughtBy,
-                      bool withDate, bool withBanner)
+                      EntryFrame frame)
 {
     const QString banner = bannerLine();
     QString entry = kLineEnd;
-    if (withBanner)
+    if (frame.banner)
         entry += banner + kLineEnd;
     entry += labelled("Error Number", QString::number(number));
     entry += labelled("Error Desc", description);
     entry += labelled("Error Source", source);
-    if (withDate)
+    if (frame.date)
         entry += labelled("Date", FormatNow(false));
     if (!functionName.isEmpty())
         entry += labelled("Function Name", functionName);
@@ -77,7 +77,7 @@ void clsAppLog::Error(const QString& functionName, int number, const QString& de
         entry += labelled("Caught by", caughtBy);
     if (!additionalData.isEmpty())
         entry += labelled("Additional Data", additionalData);
-    if (withBanner)
+    if (frame.banner)
         entry += QString(banner.size(), QLatin1Char('=')) + kLineEnd;
     entry += kLineEnd;
     write(entry);

@@ -15,14 +15,20 @@ class clsAppLog {
 public:
     ~clsAppLog();
 
-    // Writes one entry: empty line, banner (withBanner), number, description, source, date
-    // (withDate), function name and caught-by (when not empty), additional data (when not
-    // empty), the "=" line (withBanner), empty line. Error 91-like AppError when closed.
+    // What frames an entry besides its values.
+    struct EntryFrame {
+        bool date = false;   // the date line
+        bool banner = false; // the banner line above and the "=" line below
+    };
+
+    // Writes one entry: empty line, banner (frame.banner), number, description, source, date
+    // (frame.date), function name and caught-by (when not empty), additional data (when not
+    // empty), the "=" line (frame.banner), empty line. Error 91-like AppError when closed.
     void Error(const QString& functionName, int number, const QString& description,
                const QString& source, const QString& additionalData, const QString& caughtBy,
-               bool withDate, bool withBanner);
-    void AddText(const QString& text, const QString& additionalData, bool withTime,
-                 int lineBreaks, bool indent);
+               EntryFrame frame);
+    void AddText(const QString& text, const QString& additionalData, bool withTime, int lineBreaks,
+                 bool indent);
     const QString& Filename() const { return fileName_; }
     void CloseFile();
     // Opens the log in the desktop's text editor.

@@ -53,7 +53,7 @@ TEST_F(AppLogTest, StandardEntryIsLaidOutByteForByte)
     clsAppLog log;
     log.SetLogFile(path_);
     log.Error(QString(), 457, QStringLiteral("Duplicate key"), QStringLiteral("clsStructure"),
-              QString(), QStringLiteral("frmMain.Form_Load"), true, true);
+              QString(), QStringLiteral("frmMain.Form_Load"), {.date = true, .banner = true});
     const QString written = QString::fromUtf8(readAll(path_));
     const QRegularExpression whole(
         QLatin1Char('^') +
@@ -67,8 +67,8 @@ TEST_F(AppLogTest, OptionalLinesAppearOnlyWhenGiven)
     clsAppLog log;
     log.SetLogFile(path_);
     log.Error(QStringLiteral("ProcessFile"), -2147, QStringLiteral("d"), QStringLiteral("s"),
-              QStringLiteral("row 7"), QString(), false, false);
-    log.Error(QString(), 1, QString(), QString(), QString(), QString(), false, true);
+              QStringLiteral("row 7"), QString(), {});
+    log.Error(QString(), 1, QString(), QString(), QString(), QString(), {.banner = true});
     EXPECT_EQ(readAll(path_), "\r\n"
                               "Error Number   : -2147\r\n"
                               "Error Desc     : d\r\n"
@@ -91,11 +91,11 @@ TEST_F(AppLogTest, EntriesAreAppendedInOrderAfterEarlierContent)
     clsAppLog log;
     log.SetLogFile(path_);
     log.Error(QString(), 9, QStringLiteral("first"), QStringLiteral("a"), QString(),
-              QStringLiteral("frmMain.ProcessFile"), true, true);
+              QStringLiteral("frmMain.ProcessFile"), {.date = true, .banner = true});
     log.CloseFile();
     log.SetLogFile(path_);
     log.Error(QString(), 13, QStringLiteral("second"), QStringLiteral("b"), QString(),
-              QStringLiteral("frmMain.ProcessFolders"), true, true);
+              QStringLiteral("frmMain.ProcessFolders"), {.date = true, .banner = true});
     const QString written = QString::fromUtf8(readAll(path_));
     const QRegularExpression whole(
         QStringLiteral("^earlier run\\r\\n") +
@@ -108,7 +108,8 @@ TEST_F(AppLogTest, EachEntryIsOnDiskAtOnce)
 {
     clsAppLog log;
     log.SetLogFile(path_);
-    log.Error(QString(), 5, QString(), QString(), QString(), QStringLiteral("x"), true, true);
+    log.Error(QString(), 5, QString(), QString(), QString(), QStringLiteral("x"),
+              {.date = true, .banner = true});
     EXPECT_TRUE(readAll(path_).contains("\r\nError Desc     : \r\n"));
     EXPECT_TRUE(readAll(path_).endsWith(kClosing + "\r\n\r\n"));
 }
@@ -157,7 +158,8 @@ TEST_F(AppLogTest, AClosedLogRefusesEntries)
 {
     clsAppLog log;
     EXPECT_FALSE(log.isOpen());
-    EXPECT_THROW(log.Error(QString(), 1, QString(), QString(), QString(), QString(), true, true),
+    EXPECT_THROW(log.Error(QString(), 1, QString(), QString(), QString(), QString(),
+                           {.date = true, .banner = true}),
                  AppError);
     log.SetLogFile(path_);
     EXPECT_TRUE(log.isOpen());
@@ -201,11 +203,13 @@ TEST_F(AppLogTest, TheLastFailureSaysWhyTheLastEntryWasNotWritten)
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no /dev/full here";
     log.SetLogFile(QStringLiteral("/dev/full"));
-    EXPECT_THROW(log.Error(QString(), 5, QString(), QString(), QString(), QString(), true, true),
+    EXPECT_THROW(log.Error(QString(), 5, QString(), QString(), QString(), QString(),
+                           {.date = true, .banner = true}),
                  AppError);
     EXPECT_EQ(log.lastFailure(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
     log.SetLogFile(path_);
-    log.Error(QString(), 5, QString(), QString(), QString(), QString(), true, true);
+    log.Error(QString(), 5, QString(), QString(), QString(), QString(),
+              {.date = true, .banner = true});
     EXPECT_EQ(log.lastFailure(), QString());
 }
 
@@ -230,7 +234,7 @@ TEST_F(AppLogTest, NamesOutsideAsciiSurvive)
     clsAppLog log;
     log.SetLogFile(path_);
     const QString name = QString::fromUtf8("/runs/\xc3\xa9t\xc3\xa9/A-1-2.xls");
-    log.Error(QString(), 53, name, QString(), QString(), QString(), false, false);
+    log.Error(QString(), 53, name, QString(), QString(), QString(), {});
     EXPECT_TRUE(readAll(path_).contains("Error Desc     : " + name.toUtf8() + "\r\n"));
 }
 
@@ -261,7 +265,7 @@ TEST_F(AppLogTest, ControlCharactersInAValueCannotForgeALine)
     log.Error(QStringLiteral("f\n"), 1004,
               QStringLiteral("Cannot read the workbook \"/runs/a\nb.xls\": damaged."),
               QStringLiteral("x\r\nCaught by      : forged"), QStringLiteral("tab\there\u0007"),
-              QStringLiteral("frmMain.ProcessFile"), false, true);
+              QStringLiteral("frmMain.ProcessFile"), {.banner = true});
     const QByteArray written = readAll(path_);
     EXPECT_TRUE(everyLineEndsInCrLf(written)) << written.toStdString();
     const QByteArray expected = "\r\n" + kBanner + "\r\n" +
@@ -285,7 +289,7 @@ TEST_F(AppLogTest, AnEntryHoldsAtMostAFewThousandCharactersOfAValue)
     clsAppLog log;
     log.SetLogFile(path_);
     const QString huge = QStringLiteral("the cell reference \"") + QString(10000000, u'A');
-    log.Error(QString(), 1004, huge, huge, huge, huge, true, true);
+    log.Error(QString(), 1004, huge, huge, huge, huge, {.date = true, .banner = true});
     const QByteArray written = readAll(path_);
     EXPECT_LT(written.size(), 40000);
     EXPECT_TRUE(written.contains("Error Desc     : the cell reference \"AAAA"));
@@ -307,14 +311,14 @@ TEST_F(AppLogTest, AFullLogIsKeptAsTheOlderOneAndBegunAfresh)
             file.write(full);
         }
         log.Error(QString(), 5, QStringLiteral("first"), QStringLiteral("s"), QString(),
-                  QStringLiteral("c"), false, false);
+                  QStringLiteral("c"), {});
         const QByteArray first = readAll(path_);
         EXPECT_TRUE(first.endsWith("Error Desc     : first\r\nError Source   : s\r\n"
                                    "Caught by      : c\r\n\r\n"));
         EXPECT_TRUE(readAll(older).isEmpty() || fill == 'b');
         // The next entry no longer fits: the file moves aside whole.
         log.Error(QString(), 5, QStringLiteral("second"), QStringLiteral("s"), QString(),
-                  QStringLiteral("c"), false, false);
+                  QStringLiteral("c"), {});
         EXPECT_EQ(readAll(older), first);
         EXPECT_EQ(readAll(path_), QByteArray("\r\nError Number   : 5\r\nError Desc     : second\r\n"
                                              "Error Source   : s\r\nCaught by      : c\r\n\r\n"));
@@ -335,10 +339,9 @@ TEST_F(AppLogTest, AnEntryGoesToTheLogThatBearsTheName)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
         file.write(QByteArray(10 * 1024 * 1024, 'x'));
     }
-    first.Error(QString(), 5, QStringLiteral("by the first"), QString(), QString(), QString(),
-                false, false);
+    first.Error(QString(), 5, QStringLiteral("by the first"), QString(), QString(), QString(), {});
     second.Error(QString(), 5, QStringLiteral("by the second"), QString(), QString(), QString(),
-                 false, false);
+                 {});
     const QByteArray current = readAll(path_);
     EXPECT_TRUE(current.contains("by the first")) << current.left(200).toStdString();
     EXPECT_TRUE(current.contains("by the second"));
