@@ -28,15 +28,15 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookFiles.h"
-#include "app/spreadsheet/Worksheet.h"
-#include "app/spreadsheet/xls/XlsReader.h"
-#include "app/spreadsheet/xls/XlsWriter.h"
-#include "app/spreadsheet/xlsx/RawDeflate.h"
-#include "app/spreadsheet/xlsx/XlsxReader.h"
-#include "app/spreadsheet/xlsx/XlsxSheetXml.h"
-#include "app/spreadsheet/xlsx/XlsxWriter.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/WorkbookFiles.h"
+#include "spreadsheet/Worksheet.h"
+#include "spreadsheet/xls/XlsReader.h"
+#include "spreadsheet/xls/XlsWriter.h"
+#include "spreadsheet/xlsx/RawDeflate.h"
+#include "spreadsheet/xlsx/XlsxReader.h"
+#include "spreadsheet/xlsx/XlsxSheetXml.h"
+#include "spreadsheet/xlsx/XlsxWriter.h"
 #include "support/KeyedMap.h"
 #include "support/Value.h"
 

@@ -18,9 +18,9 @@
 
 #include "app/AllocatorTuning.h"
 #include "app/FolderListing.h"
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookFiles.h"
-#include "app/spreadsheet/Worksheet.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/WorkbookFiles.h"
+#include "spreadsheet/Worksheet.h"
 #include "support/AppError.h"
 #include "support/Value.h"
 

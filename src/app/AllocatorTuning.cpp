@@ -1,5 +1,7 @@
 #include "AllocatorTuning.h"
 
+#include "support/PooledThread.h"
+
 // Any C++ library header brings in the C library's feature macros that the tests below read.
 #include <atomic>
 #include <cstdint>
@@ -106,6 +108,7 @@ void tuneAllocator()
     // Below the mapping threshold, as the threads' blocks are.
     reserveHeapBlock(30 * 1024 * 1024);
 #endif
+    setPooledThreadStart(&reserveThreadHeap);
 }
 
 void reserveThreadHeap()

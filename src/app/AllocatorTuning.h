@@ -8,8 +8,8 @@ namespace pelgro {
 // it again for the next workbook; each of those changes takes the lock on the process's
 // address space, which every page fault of every other thread (the engine's above all) then
 // waits for. Kept for reuse instead, the memory costs nothing to get back. The main thread's
-// heap gets room up front as the pool's threads do (reserveThreadHeap). Does nothing where
-// the allocator offers no such settings.
+// heap gets room up front as the pool's threads do (reserveThreadHeap, which this sets as
+// every pool thread's start). Does nothing else where the allocator offers no such settings.
 void tuneAllocator();
 
 // Called first thing on each thread of the pool (PooledThread). A thread's own heap otherwise

@@ -12,7 +12,7 @@
 #include "app/FolderListing.h"
 #include "app/services/basFuncs.h"
 #include "app/settings/basSettings.h"
-#include "app/spreadsheet/OutputTarget.h"
+#include "spreadsheet/OutputTarget.h"
 #include "CliPrompts.h"
 #include "engine/OutputWorkbookPath.h"
 #include "structure/ColumnLists.h"

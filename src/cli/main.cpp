@@ -7,7 +7,7 @@
 
 #include "app/AllocatorTuning.h"
 #include "app/UserPrompts.h"
-#include "app/spreadsheet/SpreadsheetApp.h"
+#include "spreadsheet/SpreadsheetApp.h"
 #include "CliCommands.h"
 #include "CliOptions.h"
 #include "CliPrompts.h"

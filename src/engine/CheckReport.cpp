@@ -3,9 +3,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookFiles.h"
-#include "app/spreadsheet/Worksheet.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/WorkbookFiles.h"
+#include "spreadsheet/Worksheet.h"
 #include "support/AppError.h"
 
 namespace pelgro {

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <vector>
 
-#include "app/PooledThread.h"
-#include "app/spreadsheet/WorkbookFiles.h"
+#include "support/PooledThread.h"
+#include "spreadsheet/WorkbookFiles.h"
 #include "support/AppError.h"
 #include "support/CsvText.h"
 #include "support/DiskSync.h"

@@ -10,7 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "app/FileDigest.h"
+#include "spreadsheet/FileDigest.h"
 
 namespace pelgro {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/PooledThread.h"
-#include "app/spreadsheet/Worksheet.h"
+#include "support/PooledThread.h"
+#include "spreadsheet/Worksheet.h"
 #include "support/AppError.h"
 #include "support/Prefetch.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/spreadsheet/Worksheet.h"
+#include "spreadsheet/Worksheet.h"
 #include "support/Value.h"
 
 namespace pelgro {

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "app/spreadsheet/SavedSheetLimits.h"
+#include "spreadsheet/SavedSheetLimits.h"
 #include "support/AppError.h"
 
 namespace pelgro {

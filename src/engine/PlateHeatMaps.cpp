@@ -15,9 +15,9 @@
 #include <QRandomGenerator>
 #include <QSet>
 
-#include "app/PooledThread.h"
+#include "support/PooledThread.h"
 
-#include "app/spreadsheet/Worksheet.h"
+#include "spreadsheet/Worksheet.h"
 #include "support/OwnedTemporary.h"
 
 namespace pelgro {

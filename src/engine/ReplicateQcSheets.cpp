@@ -4,10 +4,10 @@
 
 #include <QHash>
 
-#include "app/PooledThread.h"
-#include "app/spreadsheet/SavedSheetLimits.h"
+#include "support/PooledThread.h"
+#include "spreadsheet/SavedSheetLimits.h"
 #include "OutputSheetFull.h"
-#include "app/spreadsheet/Worksheet.h"
+#include "spreadsheet/Worksheet.h"
 #include "support/AppError.h"
 
 namespace pelgro {

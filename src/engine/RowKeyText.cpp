@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/spreadsheet/Worksheet.h"
+#include "spreadsheet/Worksheet.h"
 
 namespace pelgro {
 

@@ -8,7 +8,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "app/FileDigest.h"
+#include "spreadsheet/FileDigest.h"
 
 namespace pelgro {
 

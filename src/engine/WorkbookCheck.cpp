@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookHelpers.h"
-#include "app/spreadsheet/Worksheet.h"
+#include "spreadsheet/Workbook.h"
+#include "structure/WorkbookHelpers.h"
+#include "spreadsheet/Worksheet.h"
 #include "RowKeyText.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookFiles.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/WorkbookFiles.h"
 
 namespace pelgro {
 

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "PreparedWorkbook.h"
-#include "app/PooledThread.h"
+#include "support/PooledThread.h"
 
 namespace pelgro {
 

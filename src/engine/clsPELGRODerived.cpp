@@ -6,7 +6,7 @@
 
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
-#include "app/spreadsheet/Workbook.h"
+#include "spreadsheet/Workbook.h"
 #include "RunMessages.h"
 #include "structure/clsStructure.h"
 #include "support/AppError.h"

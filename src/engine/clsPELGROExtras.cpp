@@ -7,7 +7,7 @@
 #include "app/DisplayPaths.h"
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
-#include "app/spreadsheet/Workbook.h"
+#include "spreadsheet/Workbook.h"
 #include "PlateHeatMaps.h"
 #include "ReplicateQcSheets.h"
 #include "support/AppError.h"

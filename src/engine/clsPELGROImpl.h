@@ -11,9 +11,9 @@
 #include <QStringList>
 
 #include "app/settings/RunExtras.h"
-#include "app/spreadsheet/SavedSheetLimits.h"
-#include "app/spreadsheet/Worksheet.h"
-#include "app/PooledThread.h"
+#include "spreadsheet/SavedSheetLimits.h"
+#include "spreadsheet/Worksheet.h"
+#include "support/PooledThread.h"
 #include "clsPELGRO.h"
 #include "FirstMessage.h"
 #include "KeyRowIndex.h"

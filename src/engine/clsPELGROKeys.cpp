@@ -3,8 +3,8 @@
 
 #include "app/services/basGeneral.h"
 #include "app/services/basGlobals.h"
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/Worksheet.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/Worksheet.h"
 #include "RowKeyText.h"
 #include "RunMessages.h"
 #include "WorkbookReadAhead.h"

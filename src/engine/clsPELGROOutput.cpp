@@ -4,7 +4,7 @@
 #include <algorithm>
 
 
-#include "app/spreadsheet/Worksheet.h"
+#include "spreadsheet/Worksheet.h"
 #include "OutputGrid.h"
 #include "OutputSheetFull.h"
 #include "support/AppError.h"

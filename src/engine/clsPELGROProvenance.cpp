@@ -9,10 +9,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "app/PooledThread.h"
+#include "support/PooledThread.h"
 #include "app/settings/basSettings.h"
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookFiles.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/WorkbookFiles.h"
 #include "CsvFileWriter.h"
 #include "OutputWorkbookPath.h"
 #include "support/AppError.h"

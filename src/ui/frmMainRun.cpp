@@ -28,7 +28,7 @@
 #include "app/services/basGlobals.h"
 #include "app/settings/ExtrasSettings.h"
 #include "app/settings/basSettings.h"
-#include "app/spreadsheet/OutputTarget.h"
+#include "spreadsheet/OutputTarget.h"
 #include "clsControls.h"
 #include "engine/OutputWorkbookPath.h"
 #include "engine/ScreenCheck.h"

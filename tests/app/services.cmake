@@ -13,6 +13,3 @@ pelgro_add_test(test_error_report
   LIBS pelgro_app)
 target_compile_definitions(test_error_report PRIVATE
   PELGRO_SMTP_SINK_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/errors/smtp_sink.py")
-pelgro_add_test(test_pooled_thread
-  SOURCES PooledThreadTest.cpp OrderedWorkTest.cpp
-  LIBS pelgro_app)

@@ -7,8 +7,8 @@
 
 #include "BadWorkbooks.h"
 #include "CliFixture.h"
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookFiles.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/WorkbookFiles.h"
 
 namespace pelgro::testing {
 

@@ -225,7 +225,7 @@ def encrypted_xlsx(path):
     "EncryptionInfo" and "EncryptedPackage" hold the agile encryption data and the
     encrypted ZIP package; encrypted here with a password other than Excel's default."""
     import os
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app",
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
                                     "spreadsheet", "crypto"))
     import make_encrypted_workbooks as encrypted
     info, body = encrypted.agile_encrypt(encrypted.plain_xlsx_bytes(), encrypted.REAL_PASSWORD,

@@ -5,8 +5,8 @@
 
 #include "app/settings/RunExtras.h"
 #include "app/settings/basSettings.h"
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookFiles.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/WorkbookFiles.h"
 #include "engine/clsPELGRO.h"
 
 using namespace pelgro;

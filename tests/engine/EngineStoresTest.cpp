@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/spreadsheet/Worksheet.h"
+#include "spreadsheet/Worksheet.h"
 #include "engine/KeyRowIndex.h"
 #include "engine/OutputGrid.h"
 #include "support/AppError.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/spreadsheet/Worksheet.h"
+#include "spreadsheet/Worksheet.h"
 #include "engine/RowKeyText.h"
 #include "support/KeyedMap.h"
 

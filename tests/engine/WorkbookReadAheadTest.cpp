@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/spreadsheet/Workbook.h"
+#include "spreadsheet/Workbook.h"
 #include "engine/WorkbookReadAhead.h"
 #include "support/AppError.h"
 

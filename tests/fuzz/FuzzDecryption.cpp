@@ -2,16 +2,16 @@
 // first byte picks the path: 0, a BIFF8 workbook stream with FILEPASS (decrypted, then read
 // by the BIFF reader); 1, an encrypted package: a 16-bit little-endian length, that many
 // bytes of EncryptionInfo, then the EncryptedPackage stream (decrypted, then read as
-// .xlsx). The seeds come from tests/app/spreadsheet/crypto/make_encrypted_workbooks.py
+// .xlsx). The seeds come from tests/spreadsheet/crypto/make_encrypted_workbooks.py
 // --fuzz-seeds.
 #include <cstddef>
 #include <cstdint>
 
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/crypto/BiffDecryption.h"
-#include "app/spreadsheet/crypto/PackageDecryption.h"
-#include "app/spreadsheet/xls/BiffWorkbookReader.h"
-#include "app/spreadsheet/xlsx/XlsxReader.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/crypto/BiffDecryption.h"
+#include "spreadsheet/crypto/PackageDecryption.h"
+#include "spreadsheet/xls/BiffWorkbookReader.h"
+#include "spreadsheet/xlsx/XlsxReader.h"
 #include "FuzzSupport.h"
 #include "WorkbookChecks.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/spreadsheet/Workbook.h"
+#include "spreadsheet/Workbook.h"
 #include "FuzzInput.h"
 
 namespace pelgro::fuzz {

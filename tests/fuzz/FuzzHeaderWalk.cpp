@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/spreadsheet/Workbook.h"
+#include "spreadsheet/Workbook.h"
 #include "FuzzGrid.h"
 #include "FuzzInput.h"
 #include "FuzzSupport.h"

@@ -8,12 +8,12 @@
 
 #include <QFile>
 
-#include "app/spreadsheet/SheetName.h"
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookFiles.h"
-#include "app/spreadsheet/WorkbookFormatError.h"
-#include "app/spreadsheet/xls/XlsWriter.h"
-#include "app/spreadsheet/xlsx/XlsxWriter.h"
+#include "spreadsheet/SheetName.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/WorkbookFiles.h"
+#include "spreadsheet/WorkbookFormatError.h"
+#include "spreadsheet/xls/XlsWriter.h"
+#include "spreadsheet/xlsx/XlsxWriter.h"
 #include "FuzzGrid.h"
 #include "FuzzInput.h"
 #include "FuzzSupport.h"

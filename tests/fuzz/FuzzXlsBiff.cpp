@@ -6,8 +6,8 @@
 
 #include <gsf/gsf.h>
 
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/xls/XlsReader.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/xls/XlsReader.h"
 #include "FuzzSupport.h"
 #include "WorkbookChecks.h"
 

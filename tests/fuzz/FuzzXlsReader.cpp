@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/xls/XlsReader.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/xls/XlsReader.h"
 #include "FuzzSupport.h"
 #include "WorkbookChecks.h"
 

@@ -7,8 +7,8 @@
 
 #include <QList>
 
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/xlsx/XlsxReader.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/xlsx/XlsxReader.h"
 #include "FuzzSupport.h"
 #include "StoredZip.h"
 #include "WorkbookChecks.h"

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/xlsx/XlsxReader.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/xlsx/XlsxReader.h"
 #include "FuzzSupport.h"
 #include "WorkbookChecks.h"
 

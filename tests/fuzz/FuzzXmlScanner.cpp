@@ -10,10 +10,10 @@
 
 #include <expat.h>
 
-#include "app/spreadsheet/WorkbookFormatError.h"
-#include "app/spreadsheet/xlsx/FastXmlScanner.h"
-#include "app/spreadsheet/xlsx/XmlPartParser.h"
-#include "app/spreadsheet/xlsx/ZipPackage.h"
+#include "spreadsheet/WorkbookFormatError.h"
+#include "spreadsheet/xlsx/FastXmlScanner.h"
+#include "spreadsheet/xlsx/XmlPartParser.h"
+#include "spreadsheet/xlsx/ZipPackage.h"
 #include "FuzzSupport.h"
 #include "StoredZip.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookFormatError.h"
-#include "app/spreadsheet/WorkbookHelpers.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/WorkbookFormatError.h"
+#include "structure/WorkbookHelpers.h"
 #include "FuzzSupport.h"
 #include "support/AppError.h"
 

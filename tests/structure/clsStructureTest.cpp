@@ -9,7 +9,7 @@
 
 #include "app/DisplayPaths.h"
 #include "app/settings/basSettings.h"
-#include "app/spreadsheet/Workbook.h"
+#include "spreadsheet/Workbook.h"
 #include "support/AppError.h"
 #include "testing/ScriptedPrompts.h"
 #include "testing/TestWorkbooks.h"

@@ -1,6 +1,6 @@
 #include "CurlLibrary.h"
 
-#include "app/SharedLibraryLoading.h"
+#include "support/SharedLibraryLoading.h"
 
 namespace pelgro {
 

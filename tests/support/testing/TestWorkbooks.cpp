@@ -7,8 +7,8 @@
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
-#include "app/spreadsheet/Workbook.h"
-#include "app/spreadsheet/WorkbookFiles.h"
+#include "spreadsheet/Workbook.h"
+#include "spreadsheet/WorkbookFiles.h"
 
 namespace pelgro::testing {
 
