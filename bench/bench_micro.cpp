@@ -162,7 +162,11 @@ void BM_SaveXls(benchmark::State& state)
 {
     saveOutput(state, "out.xls", pelgro::writeXls);
 }
-BENCHMARK(BM_SaveXls)->Args({38400, 1})->Args({38400, 16})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveXls)
+    ->Args({38400, 1})
+    ->Args({38400, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_SaveXlsx(benchmark::State& state)
 {
@@ -230,8 +234,7 @@ std::size_t zlibLevel1(const std::string& block, bool last, std::string& out)
     return size;
 }
 
-template <typename Compress>
-void deflateBlocks(benchmark::State& state, Compress compress)
+template <typename Compress> void deflateBlocks(benchmark::State& state, Compress compress)
 {
     static const std::vector<std::string> blocks = sheetXmlBlocks();
     std::size_t input = 0;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-
 #include "spreadsheet/Worksheet.h"
 #include "OutputGrid.h"
 #include "OutputSheetFull.h"
@@ -68,7 +67,8 @@ void clsPELGRO::Impl::AppendIdColumns()
     if (!moIdColumns)
         moIdColumns = std::make_unique<clsArray>();
     moIdColumns->Clear();
-    for (const char* name : {"screen_num", "row_num", "vic_num", "plate_384", "well_384", "plate_id"})
+    for (const char* name :
+         {"screen_num", "row_num", "vic_num", "plate_384", "well_384", "plate_id"})
         moIdColumns->Add(Value(name));
     int column = 1;
     while (column <= Worksheet::kMaxColumns && !headerIsEmpty(*mwsOutput, column))

@@ -50,8 +50,7 @@ PreparedRows* clsPELGRO::Impl::SourceRows(std::int32_t firstRow)
 PreparedRows clsPELGRO::Impl::PrepareRows(const Worksheet& sheet, std::int32_t firstRow,
                                           const QStringList& keyNames,
                                           const std::vector<std::int16_t>& keyPositions,
-                                          KeyCompare compare,
-                                          const CellPositions* cellPositions)
+                                          KeyCompare compare, const CellPositions* cellPositions)
 {
     PreparedRows rows;
     const auto expected = static_cast<size_t>(std::max(0, sheet.storedRowCount() - firstRow + 1));

@@ -14,7 +14,11 @@ namespace {
 }
 } // namespace
 
-Workbook::Workbook(QString folder, QString name) : folder_(std::move(folder)), name_(std::move(name)) {}
+Workbook::Workbook(QString folder, QString name)
+    : folder_(std::move(folder))
+    , name_(std::move(name))
+{
+}
 
 QString Workbook::fullName() const
 {

@@ -158,8 +158,9 @@ std::unique_ptr<Workbook> readWorkbookFile(const QString& path, QByteArray* sha2
         failRead(path, QStringLiteral("the file is too large to be read into memory."));
     }
     if (file.error() != QFileDevice::NoError)
-        throw AppError(ErrorNumber::PathFileAccess, kSource,
-                       QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
+        throw AppError(
+            ErrorNumber::PathFileAccess, kSource,
+            QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()));
     if (sha256)
         *sha256 = sha256Hex(bytes);
     return readWorkbookBytes(bytes, path);
@@ -242,8 +243,8 @@ void saveFileThroughTemporary(const QString& path, const QString& what, bool ref
             failWrite(what, path, QStringLiteral("the existing file is read-only."));
         copyModeBits(target.filePath(), tempPath);
     } else {
-        QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                            | QFile::ReadOther);
+        QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                            QFile::ReadOther);
     }
     std::error_code ec;
     std::filesystem::rename(nativePath(tempPath), nativePath(target.filePath()), ec);

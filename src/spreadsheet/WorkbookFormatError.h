@@ -10,7 +10,11 @@ namespace pelgro {
 // "the workbook is password-protected"); the caller adds the file's name.
 class WorkbookFormatError : public std::exception {
 public:
-    explicit WorkbookFormatError(QString cause) : cause_(std::move(cause)), utf8_(cause_.toUtf8()) {}
+    explicit WorkbookFormatError(QString cause)
+        : cause_(std::move(cause))
+        , utf8_(cause_.toUtf8())
+    {
+    }
     const QString& cause() const noexcept { return cause_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 

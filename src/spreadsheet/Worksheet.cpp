@@ -21,7 +21,11 @@ std::uint64_t cellBlockBytes(std::size_t capacity)
 }
 } // namespace
 
-Worksheet::Worksheet(Workbook* parent, QString name) : parent_(parent), name_(std::move(name)) {}
+Worksheet::Worksheet(Workbook* parent, QString name)
+    : parent_(parent)
+    , name_(std::move(name))
+{
+}
 
 void Worksheet::setName(const QString& name)
 {
@@ -33,9 +37,10 @@ void Worksheet::setName(const QString& name)
         for (int i = 1; i <= parent_->worksheetCount(); ++i) {
             const Worksheet& other = parent_->worksheet(i);
             if (&other != this && other.name().compare(name, Qt::CaseInsensitive) == 0)
-                throw AppError(ErrorNumber::WorkbookError, QStringLiteral("Worksheet"),
-                               QStringLiteral("The sheet name \"%1\" is already taken by another sheet.")
-                                   .arg(name));
+                throw AppError(
+                    ErrorNumber::WorkbookError, QStringLiteral("Worksheet"),
+                    QStringLiteral("The sheet name \"%1\" is already taken by another sheet.")
+                        .arg(name));
         }
     }
     name_ = name;

@@ -8,12 +8,12 @@ namespace pelgro {
 
 // Error numbers with a fixed meaning across the program.
 namespace ErrorNumber {
-constexpr int InvalidCall = 5;        // invalid procedure call or argument
-constexpr int Overflow = 6;           // a number outside the range of its type
+constexpr int InvalidCall = 5;         // invalid procedure call or argument
+constexpr int Overflow = 6;            // a number outside the range of its type
 constexpr int SubscriptOutOfRange = 9; // e.g. no sheet of that name
 constexpr int TypeMismatch = 13;
-constexpr int Cancelled = 17;         // the run is cancelled; the user has already been told
-constexpr int StopConfirmed = 18;     // the user confirmed a stop request
+constexpr int Cancelled = 17;     // the run is cancelled; the user has already been told
+constexpr int StopConfirmed = 18; // the user confirmed a stop request
 constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
 constexpr int PermissionDenied = 70;
@@ -21,7 +21,7 @@ constexpr int PathFileAccess = 75;
 constexpr int PathNotFound = 76;
 constexpr int NoSuchProperty = 438;
 constexpr int DuplicateKey = 457;
-constexpr int WorkbookError = 1004;   // a workbook could not be read, written or changed
+constexpr int WorkbookError = 1004; // a workbook could not be read, written or changed
 } // namespace ErrorNumber
 
 // The error that travels through the program as an exception: a number, the name of the

@@ -75,10 +75,7 @@ public:
     const V* findFolded(const QString& folded) const { return valueOf(entryOf(folded)); }
 
     // The value stored for the key, or nullptr when the map does not hold it.
-    const V* find(const QString& key) const
-    {
-        return valueOf(entryOf(fold(key)));
-    }
+    const V* find(const QString& key) const { return valueOf(entryOf(fold(key))); }
     V* find(const QString& key)
     {
         const int entry = entryOf(fold(key));
@@ -102,18 +99,9 @@ public:
         return result;
     }
 
-    const std::vector<std::pair<QString, V>>& entries() const
-    {
-        return entries_;
-    }
-    int count() const
-    {
-        return static_cast<int>(entries_.size());
-    }
-    bool isEmpty() const
-    {
-        return entries_.empty();
-    }
+    const std::vector<std::pair<QString, V>>& entries() const { return entries_; }
+    int count() const { return static_cast<int>(entries_.size()); }
+    bool isEmpty() const { return entries_.empty(); }
 
     // Room for this many entries without growing, for a caller that knows how many come.
     void reserve(int entries)
@@ -176,10 +164,7 @@ private:
     {
         return buckets_.empty() ? -1 : buckets_[findBucket(folded, hash)].entry;
     }
-    int entryOf(const QString& folded) const
-    {
-        return entryOf(folded, hashFoldedKey(folded));
-    }
+    int entryOf(const QString& folded) const { return entryOf(folded, hashFoldedKey(folded)); }
     const V* valueOf(int entry) const
     {
         return entry < 0 ? nullptr : &entries_[static_cast<size_t>(entry)].second;

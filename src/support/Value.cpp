@@ -323,7 +323,9 @@ std::optional<double> parseNumber(const QString& text)
         return std::nullopt;
     qsizetype i = 0;
     const qsizetype n = trimmed.size();
-    auto digitAt = [&](qsizetype k) { return k < n && trimmed[k] >= QLatin1Char('0') && trimmed[k] <= QLatin1Char('9'); };
+    auto digitAt = [&](qsizetype k) {
+        return k < n && trimmed[k] >= QLatin1Char('0') && trimmed[k] <= QLatin1Char('9');
+    };
     if (trimmed[i] == QLatin1Char('+') || trimmed[i] == QLatin1Char('-'))
         ++i;
     bool digits = false;

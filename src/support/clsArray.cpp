@@ -153,9 +153,9 @@ bool clsArray::Equal(const Value& a, const Value& b) const
 
 void clsArray::RaiseProcError(const char* procedure, const AppError& pending)
 {
-    const QString prefix = QStringLiteral("Error in proc ") + QString::fromLatin1(procedure).toUpper()
-                           + QStringLiteral(" of class: ") + QString::fromLatin1(kClassName)
-                           + QStringLiteral("\r\n");
+    const QString prefix =
+        QStringLiteral("Error in proc ") + QString::fromLatin1(procedure).toUpper() +
+        QStringLiteral(" of class: ") + QString::fromLatin1(kClassName) + QStringLiteral("\r\n");
     throw AppError(pending.number(), pending.source(), prefix + pending.description());
 }
 

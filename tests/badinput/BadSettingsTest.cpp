@@ -63,8 +63,13 @@ protected:
     // A run on the two workbooks that takes its structure from the settings.
     CliResult runFromSettings(bool asNobody = false, bool replaceWithoutAsking = true)
     {
-        QStringList args = {QStringLiteral("run"), QStringLiteral("--files"), good(), second(),
-                            QStringLiteral("--output"), outputPath(), QStringLiteral("--quiet")};
+        QStringList args = {QStringLiteral("run"),
+                            QStringLiteral("--files"),
+                            good(),
+                            second(),
+                            QStringLiteral("--output"),
+                            outputPath(),
+                            QStringLiteral("--quiet")};
         if (replaceWithoutAsking)
             args.append(QStringLiteral("--yes"));
         return run(args, asNobody);

@@ -12,7 +12,8 @@ namespace {
 
 QString shortFolder(const QTemporaryDir& root, const QString& sub)
 {
-    return QStringLiteral("/.../") + root.path().section(QLatin1Char('/'), -1) + QLatin1Char('/') + sub + QLatin1Char('/');
+    return QStringLiteral("/.../") + root.path().section(QLatin1Char('/'), -1) + QLatin1Char('/') +
+           sub + QLatin1Char('/');
 }
 
 QByteArray fileBytes(const QString& path)
@@ -73,18 +74,23 @@ protected:
         ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
         previous.write("PK\x03\x04 previous output");
     }
-    void expectOutputUntouched() { EXPECT_EQ(fileBytes(outputPath()), QByteArray("PK\x03\x04 previous output")); }
+    void expectOutputUntouched()
+    {
+        EXPECT_EQ(fileBytes(outputPath()), QByteArray("PK\x03\x04 previous output"));
+    }
 };
 
 TEST_F(EngineChecks, DuplicateKeyInOneFile)
 {
-    writeWorkbook(QStringLiteral("screen/d-1-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1},
-                                                                  {1, QStringLiteral("a01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("screen/d-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1},
+                               {1, QStringLiteral("a01"), QStringLiteral("c"), 1}})});
     EXPECT_FALSE(runFiles({QStringLiteral("screen/d-1-1.xls")}));
     ASSERT_EQ(prompts->shown.size(), 1u);
     const auto& shown = prompts->shown[0];
-    EXPECT_EQ(shown.prompt, QStringLiteral("Duplicate key in file \r\n'") + shortFolder(root, QStringLiteral("screen"))
-                                + QStringLiteral("d-1-1.xls'\r\n\r\nKey name:   Plate=1;Well=a01;"));
+    EXPECT_EQ(shown.prompt, QStringLiteral("Duplicate key in file \r\n'") +
+                                shortFolder(root, QStringLiteral("screen")) +
+                                QStringLiteral("d-1-1.xls'\r\n\r\nKey name:   Plate=1;Well=a01;"));
     EXPECT_EQ(shown.buttons, QStringList{QStringLiteral("OK")});
     EXPECT_EQ(shown.icon, 8);
     EXPECT_EQ(shown.sound, 1);
@@ -141,17 +147,21 @@ TEST_F(EngineChecks, DuplicateKeyInALaterFileIsToldWhereItRepeats)
 
 TEST_F(EngineChecks, SameKeySameReplicationInTwoFilesNamesTheSecond)
 {
-    writeWorkbook(QStringLiteral("screen/a-1-2.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
-    writeWorkbook(QStringLiteral("screen/b-1-2.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 5}})});
-    EXPECT_FALSE(runFiles({QStringLiteral("screen/a-1-2.xls"), QStringLiteral("screen/b-1-2.xls")}));
+    writeWorkbook(QStringLiteral("screen/a-1-2.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("screen/b-1-2.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 5}})});
+    EXPECT_FALSE(
+        runFiles({QStringLiteral("screen/a-1-2.xls"), QStringLiteral("screen/b-1-2.xls")}));
     ASSERT_EQ(prompts->shown.size(), 1u);
     const auto& shown = prompts->shown[0];
     EXPECT_EQ(shown.prompt,
-              QStringLiteral("The same key, with the same replication number was found in different files, "
-                             "and data would be overwritten. Please check that all key fields are truely "
-                             "unique.\r\n\r\nCurrent file: ")
-                  + shortFolder(root, QStringLiteral("screen"))
-                  + QStringLiteral("b-1-2.xls\r\n\r\nKey name:   Plate=1;Well=A01;"));
+              QStringLiteral(
+                  "The same key, with the same replication number was found in different files, "
+                  "and data would be overwritten. Please check that all key fields are truely "
+                  "unique.\r\n\r\nCurrent file: ") +
+                  shortFolder(root, QStringLiteral("screen")) +
+                  QStringLiteral("b-1-2.xls\r\n\r\nKey name:   Plate=1;Well=A01;"));
     EXPECT_EQ(shown.sound, 7);
     EXPECT_EQ(events.errors.size(), 1);
     expectOutputUntouched();
@@ -161,16 +171,18 @@ TEST_F(EngineChecks, SameKeySameReplicationInTwoFilesNamesTheSecond)
 // holds a value may not, whichever thread moves the cells into the output.
 TEST_F(EngineChecks, OnlyABlankReplicateCellMayBeFilledLater)
 {
-    writeWorkbook(QStringLiteral("screen/a-1-2.xls"),
-                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), QString()},
-                               {1, QStringLiteral("A02"), QStringLiteral("c"), QStringLiteral("  ")},
-                               {1, QStringLiteral("A03"), QStringLiteral("c"), 5}})});
+    writeWorkbook(
+        QStringLiteral("screen/a-1-2.xls"),
+        {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), QString()},
+                     {1, QStringLiteral("A02"), QStringLiteral("c"), QStringLiteral("  ")},
+                     {1, QStringLiteral("A03"), QStringLiteral("c"), 5}})});
     writeWorkbook(QStringLiteral("screen/b-1-2.xls"),
                   {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1},
                                {1, QStringLiteral("A02"), QStringLiteral("c"), 2}})});
     writeWorkbook(QStringLiteral("screen/c-1-2.xls"),
                   {plateSheet({{1, QStringLiteral("A03"), QStringLiteral("c"), 7}})});
-    const QStringList filled = {QStringLiteral("screen/a-1-2.xls"), QStringLiteral("screen/b-1-2.xls")};
+    const QStringList filled = {QStringLiteral("screen/a-1-2.xls"),
+                                QStringLiteral("screen/b-1-2.xls")};
     for (int readAhead : {0, 2, 8}) {
         SCOPED_TRACE(readAhead);
         jobs = readAhead;
@@ -186,8 +198,10 @@ TEST_F(EngineChecks, OnlyABlankReplicateCellMayBeFilledLater)
 
         EXPECT_FALSE(runFiles(filled + QStringList{QStringLiteral("screen/c-1-2.xls")}));
         ASSERT_EQ(prompts->shown.size(), 1u);
-        EXPECT_TRUE(prompts->shown[0].prompt.startsWith(QStringLiteral("The same key, with the same")));
-        EXPECT_TRUE(prompts->shown[0].prompt.endsWith(QStringLiteral("Key name:   Plate=1;Well=A03;")));
+        EXPECT_TRUE(
+            prompts->shown[0].prompt.startsWith(QStringLiteral("The same key, with the same")));
+        EXPECT_TRUE(
+            prompts->shown[0].prompt.endsWith(QStringLiteral("Key name:   Plate=1;Well=A03;")));
     }
 }
 
@@ -202,38 +216,45 @@ TEST_F(EngineChecks, BadReplicationNumbersStopBeforeAnyRow)
         EXPECT_FALSE(runFiles({file}));
         ASSERT_EQ(prompts->shown.size(), 1u);
         EXPECT_EQ(prompts->shown[0].prompt,
-                  QStringLiteral("Could not extract replication number from file. Please make sure filenames "
-                                 "are in format \"<XXX>-<X>-<REPLICATION-NUM>.xls\".\r\n\r\nFilename: ")
-                      + shortFolder(root, QStringLiteral("screen")) + QString::fromUtf8(name));
+                  QStringLiteral(
+                      "Could not extract replication number from file. Please make sure filenames "
+                      "are in format \"<XXX>-<X>-<REPLICATION-NUM>.xls\".\r\n\r\nFilename: ") +
+                      shortFolder(root, QStringLiteral("screen")) + QString::fromUtf8(name));
         expectOutputUntouched();
     }
 }
 
 TEST_F(EngineChecks, BadA1DateOnlyMattersWhenDateIsUsed)
 {
-    writeWorkbook(QStringLiteral("screen/a-1-1.xls"),
-                  {dataSheet({QStringLiteral("Plate"), QStringLiteral("Well"), QStringLiteral("Delta OD")},
-                             {{1, QStringLiteral("A01"), 1}}, QStringLiteral("12/05/2002"))});
+    writeWorkbook(
+        QStringLiteral("screen/a-1-1.xls"),
+        {dataSheet({QStringLiteral("Plate"), QStringLiteral("Well"), QStringLiteral("Delta OD")},
+                   {{1, QStringLiteral("A01"), 1}}, QStringLiteral("12/05/2002"))});
     EXPECT_TRUE(runFiles({QStringLiteral("screen/a-1-1.xls")}));
     EXPECT_TRUE(prompts->shown.empty());
 
     setStructure({QStringLiteral("Well")}, {QStringLiteral("Well"), QStringLiteral("Date")});
     EXPECT_FALSE(runFiles({QStringLiteral("screen/a-1-1.xls")}));
     ASSERT_EQ(prompts->shown.size(), 1u);
-    EXPECT_EQ(prompts->shown[0].prompt,
-              QStringLiteral("Problem occurred while trying to extract the date from Column \"A1\".Please make "
-                             "sure date format is as required.\r\n\r\nFilename: ")
-                  + shortFolder(root, QStringLiteral("screen")) + QStringLiteral("a-1-1.xls"));
+    EXPECT_EQ(
+        prompts->shown[0].prompt,
+        QStringLiteral(
+            "Problem occurred while trying to extract the date from Column \"A1\".Please make "
+            "sure date format is as required.\r\n\r\nFilename: ") +
+            shortFolder(root, QStringLiteral("screen")) + QStringLiteral("a-1-1.xls"));
 }
 
 TEST_F(EngineChecks, MissingDataSheet)
 {
-    writeWorkbook(QStringLiteral("screen/a-1-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
     writeWorkbook(QStringLiteral("screen/b-1-2.xls"), {{QStringLiteral("Sheet1"), {{1}}}});
-    EXPECT_FALSE(runFiles({QStringLiteral("screen/a-1-1.xls"), QStringLiteral("screen/b-1-2.xls")}));
+    EXPECT_FALSE(
+        runFiles({QStringLiteral("screen/a-1-1.xls"), QStringLiteral("screen/b-1-2.xls")}));
     ASSERT_EQ(prompts->shown.size(), 1u);
-    EXPECT_EQ(prompts->shown[0].prompt, QStringLiteral("No \"data\" sheet found in file ")
-                                            + shortFolder(root, QStringLiteral("screen")) + QStringLiteral("b-1-2.xls"));
+    EXPECT_EQ(prompts->shown[0].prompt, QStringLiteral("No \"data\" sheet found in file ") +
+                                            shortFolder(root, QStringLiteral("screen")) +
+                                            QStringLiteral("b-1-2.xls"));
     EXPECT_EQ(prompts->shown[0].icon, 8);
     expectOutputUntouched();
 }
@@ -241,12 +262,14 @@ TEST_F(EngineChecks, MissingDataSheet)
 TEST_F(EngineChecks, StructureMismatchBeforeAnythingIsWritten)
 {
     setStructure({QStringLiteral("Plate"), QStringLiteral("Barcode")}, {QStringLiteral("Well")});
-    writeWorkbook(QStringLiteral("screen/a-1-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
     EXPECT_FALSE(runFiles({QStringLiteral("screen/a-1-1.xls")}));
     ASSERT_EQ(prompts->shown.size(), 1u);
-    EXPECT_EQ(prompts->shown[0].prompt, QStringLiteral("Please check structure settings before start.\r\n\r\n"
-                                                       "File used for format check:\r\n\r\n")
-                                            + shortFolder(root, QStringLiteral("screen")) + QStringLiteral("a-1-1.xls"));
+    EXPECT_EQ(prompts->shown[0].prompt,
+              QStringLiteral("Please check structure settings before start.\r\n\r\n"
+                             "File used for format check:\r\n\r\n") +
+                  shortFolder(root, QStringLiteral("screen")) + QStringLiteral("a-1-1.xls"));
     EXPECT_EQ(prompts->shown[0].icon, 27);
     EXPECT_EQ(events.messages.size(), 0);
     expectOutputUntouched();
@@ -254,18 +277,21 @@ TEST_F(EngineChecks, StructureMismatchBeforeAnythingIsWritten)
 
 TEST_F(EngineChecks, UnreadableWorkbookIsReportedUnderProcessFile)
 {
-    writeWorkbook(QStringLiteral("screen/a-1-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
     writeWorkbooks(pending);
     pending.clear();
     QFile broken(path(QStringLiteral("screen/b-1-2.xls")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("this is not a workbook");
     broken.close();
-    EXPECT_FALSE(runFiles({QStringLiteral("screen/a-1-1.xls"), QStringLiteral("screen/b-1-2.xls")}));
+    EXPECT_FALSE(
+        runFiles({QStringLiteral("screen/a-1-1.xls"), QStringLiteral("screen/b-1-2.xls")}));
     ASSERT_EQ(prompts->shown.size(), 1u);
     EXPECT_TRUE(prompts->shown[0].standard);
-    EXPECT_EQ(prompts->shown[0].prompt, QStringLiteral("An error occurred while processing the file ")
-                                            + shortFolder(root, QStringLiteral("screen")) + QStringLiteral("b-1-2.xls"));
+    EXPECT_EQ(prompts->shown[0].prompt,
+              QStringLiteral("An error occurred while processing the file ") +
+                  shortFolder(root, QStringLiteral("screen")) + QStringLiteral("b-1-2.xls"));
     EXPECT_TRUE(logText().contains(QStringLiteral("Caught by      : frmMain.ProcessFile\r\n")));
     EXPECT_TRUE(logText().contains(QStringLiteral("b-1-2.xls")));
     expectOutputUntouched();
@@ -282,13 +308,15 @@ protected:
 
 TEST_F(EngineFolderChecks, EmptySecondSubFolderCancelsWithNoOutput)
 {
-    writeWorkbook(QStringLiteral("screen/day1/a-1-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("screen/day1/a-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
     QDir().mkpath(path(QStringLiteral("screen/day2")));
     EXPECT_FALSE(runFolder());
     ASSERT_EQ(prompts->shown.size(), 1u);
     EXPECT_EQ(prompts->shown[0].prompt,
-              QStringLiteral("The sub-folder \"day2\" is empty. Please make sure all sub-folders of chosen "
-                             "processing folder have files in them."));
+              QStringLiteral(
+                  "The sub-folder \"day2\" is empty. Please make sure all sub-folders of chosen "
+                  "processing folder have files in them."));
     EXPECT_EQ(events.processed, 1);
     expectOutputUntouched();
 }
@@ -296,18 +324,21 @@ TEST_F(EngineFolderChecks, EmptySecondSubFolderCancelsWithNoOutput)
 TEST_F(EngineFolderChecks, EmptyFirstSubFolderLeavesNoSample)
 {
     QDir().mkpath(path(QStringLiteral("screen/day1")));
-    writeWorkbook(QStringLiteral("screen/day2/a-1-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("screen/day2/a-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
     EXPECT_FALSE(runFolder());
     ASSERT_EQ(prompts->shown.size(), 1u);
     EXPECT_EQ(prompts->shown[0].prompt,
-              QStringLiteral("No file could be used in order to determine structure of file. Please make sure "
-                             "you have files in all sub-folders of chosen processing folder."));
+              QStringLiteral(
+                  "No file could be used in order to determine structure of file. Please make sure "
+                  "you have files in all sub-folders of chosen processing folder."));
     expectOutputUntouched();
 }
 
 TEST_F(EngineFolderChecks, AFolderNameThatIsNoSheetNameIsReportedUnderProcessFolders)
 {
-    writeWorkbook(QStringLiteral("bad[name]/day1/a-1-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("bad[name]/day1/a-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
     EXPECT_FALSE(runFolder(QStringLiteral("bad[name]")));
     ASSERT_EQ(prompts->shown.size(), 1u);
     EXPECT_EQ(prompts->shown[0].prompt,

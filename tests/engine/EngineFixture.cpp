@@ -29,7 +29,8 @@ void EngineTest::TearDown()
     prompts.reset();
 }
 
-SheetSpec EngineTest::dataSheet(const QStringList& header, const std::vector<Row>& rows, const QJsonValue& a1)
+SheetSpec EngineTest::dataSheet(const QStringList& header, const std::vector<Row>& rows,
+                                const QJsonValue& a1)
 {
     SheetSpec sheet{QStringLiteral("data"), {}};
     sheet.rows.push_back({a1});
@@ -44,8 +45,8 @@ SheetSpec EngineTest::dataSheet(const QStringList& header, const std::vector<Row
 
 SheetSpec EngineTest::plateSheet(const std::vector<Row>& rows)
 {
-    return dataSheet({QStringLiteral("Plate"), QStringLiteral("Well"), QStringLiteral("Compound ID"),
-                      QStringLiteral("Delta OD")},
+    return dataSheet({QStringLiteral("Plate"), QStringLiteral("Well"),
+                      QStringLiteral("Compound ID"), QStringLiteral("Delta OD")},
                      rows);
 }
 
@@ -54,13 +55,16 @@ void EngineTest::writeWorkbook(const QString& relative, const std::vector<SheetS
     pending.push_back({path(relative), sheets});
 }
 
-void EngineTest::setStructure(const QStringList& keys, const QStringList& outputs, const QString& data)
+void EngineTest::setStructure(const QStringList& keys, const QStringList& outputs,
+                              const QString& data)
 {
     const QString separator = QStringLiteral("<-- -->");
-    basSettings::SaveSetting(basSettings::kFileStructureSection, QStringLiteral("Keys Columns"), keys.join(separator));
+    basSettings::SaveSetting(basSettings::kFileStructureSection, QStringLiteral("Keys Columns"),
+                             keys.join(separator));
     basSettings::SaveSetting(basSettings::kFileStructureSection, QStringLiteral("Output Columns"),
                              outputs.join(separator));
-    basSettings::SaveSetting(basSettings::kFileStructureSection, QStringLiteral("Data Column"), data);
+    basSettings::SaveSetting(basSettings::kFileStructureSection, QStringLiteral("Data Column"),
+                             data);
 }
 
 void EngineTest::setFolderMode()

@@ -28,7 +28,8 @@ protected:
     {
         EngineTest::SetUp();
         setFolderMode();
-        setStructure({QStringLiteral("Plate"), QStringLiteral("Well")}, {QStringLiteral("Well"), QStringLiteral("Plate")});
+        setStructure({QStringLiteral("Plate"), QStringLiteral("Well")},
+                     {QStringLiteral("Well"), QStringLiteral("Plate")});
         for (int day = 1; day <= 4; ++day) {
             for (int rep = 1; rep <= 3; ++rep)
                 writeWorkbook(screenFile(day, rep), {plateSheet(plateRows(day, rep))});
@@ -109,7 +110,10 @@ TEST_F(EngineReadAhead, AStopIsTheSame)
             running->StopProcess();
     };
     prompts->answers = {};
-    auto answerStop = [&] { prompts->answers = {QStringLiteral("Yes, Stop.")}; prompts->eventTurns = 0; };
+    auto answerStop = [&] {
+        prompts->answers = {QStringLiteral("Yes, Stop.")};
+        prompts->eventTurns = 0;
+    };
     answerStop();
     const RunRecord serial = record(0);
     EXPECT_TRUE(serial.finished);

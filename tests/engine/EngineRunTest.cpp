@@ -53,7 +53,8 @@ TEST_F(EngineTest, FolderModeOverSeveralSubFoldersKeysAcrossReplicatesAndDays)
     writeWorkbook(QStringLiteral("screen/Day2/S-2-2.xls"),
                   {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("C1"), 7},
                                {2, QStringLiteral("B01"), QStringLiteral("C9"), 8}})});
-    writeWorkbook(QStringLiteral("screen/loose-1-1.xls"), {plateSheet({{9, QStringLiteral("Z99"), QStringLiteral("X"), 9}})});
+    writeWorkbook(QStringLiteral("screen/loose-1-1.xls"),
+                  {plateSheet({{9, QStringLiteral("Z99"), QStringLiteral("X"), 9}})});
     ASSERT_TRUE(runFolder());
     const Grid expected = {
         header({"Plate", "Well", "chem_id", "A", "B", "C"}),
@@ -64,8 +65,10 @@ TEST_F(EngineTest, FolderModeOverSeveralSubFoldersKeysAcrossReplicatesAndDays)
     EXPECT_EQ(output(), expected);
     EXPECT_EQ(events.processed, 3);
     ASSERT_EQ(events.messages.size(), 3);
-    EXPECT_EQ(events.messages[0], QStringLiteral("Folder 1 of 2, Filename S-1-1 (1 of 2), Sheet 1 of 1"));
-    EXPECT_EQ(events.messages[2], QStringLiteral("Folder 2 of 2, Filename S-2-2 (1 of 1), Sheet 1 of 1"));
+    EXPECT_EQ(events.messages[0],
+              QStringLiteral("Folder 1 of 2, Filename S-1-1 (1 of 2), Sheet 1 of 1"));
+    EXPECT_EQ(events.messages[2],
+              QStringLiteral("Folder 2 of 2, Filename S-2-2 (1 of 1), Sheet 1 of 1"));
     EXPECT_TRUE(events.errors.isEmpty());
     const std::unique_ptr<Workbook> out = readWorkbookFile(outputPath());
     EXPECT_EQ(out->worksheetCount(), 1);
@@ -76,9 +79,11 @@ TEST_F(EngineTest, FilesModeProcessesTheSelectionInTheOrderGiven)
 {
     setFilesMode();
     setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
-    writeWorkbook(QStringLiteral("screen/b-1-2.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 2}})});
-    writeWorkbook(QStringLiteral("screen/a-1-1.xls"), {plateSheet({{1, QStringLiteral("B01"), QStringLiteral("c"), 1},
-                                                                  {1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("screen/b-1-2.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 2}})});
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("B01"), QStringLiteral("c"), 1},
+                               {1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
     ASSERT_TRUE(runFiles({QStringLiteral("screen/b-1-2.xls"), QStringLiteral("screen/a-1-1.xls")}));
     const Grid expected = {
         header({"Well", "A", "B"}),
@@ -87,7 +92,8 @@ TEST_F(EngineTest, FilesModeProcessesTheSelectionInTheOrderGiven)
     };
     EXPECT_EQ(output(), expected);
     ASSERT_EQ(events.messages.size(), 2);
-    EXPECT_EQ(events.messages[1], QStringLiteral("Folder 1 of 1, Filename a-1-1 (2 of 2), Sheet 1 of 1"));
+    EXPECT_EQ(events.messages[1],
+              QStringLiteral("Folder 1 of 1, Filename a-1-1 (2 of 2), Sheet 1 of 1"));
 }
 
 TEST_F(EngineTest, ProgressShowsAFileNameHoldingPercentSignsAsItIs)
@@ -105,9 +111,12 @@ TEST_F(EngineTest, ProgressShowsAFileNameHoldingPercentSignsAsItIs)
 TEST_F(EngineTest, HeaderMappingAndReplicationGapsCloseUp)
 {
     setFilesMode();
-    const QStringList names{QStringLiteral("plate"), QStringLiteral("Cell Plate #"),
-                             QStringLiteral("cell plate wells ##"), QStringLiteral("Compound ID"),
-                             QStringLiteral("compound #"), QStringLiteral("Delta OD")};
+    const QStringList names{QStringLiteral("plate"),
+                            QStringLiteral("Cell Plate #"),
+                            QStringLiteral("cell plate wells ##"),
+                            QStringLiteral("Compound ID"),
+                            QStringLiteral("compound #"),
+                            QStringLiteral("Delta OD")};
     setStructure({QStringLiteral("Cell Plate #"), QStringLiteral("cell plate wells ##")}, names);
     const std::vector<Row> rows = {{1, 7, QStringLiteral("A01"), QStringLiteral("X"), 12, 0.5}};
     writeWorkbook(QStringLiteral("screen/p-1-1.xls"), {dataSheet(names, rows)});
@@ -127,10 +136,12 @@ TEST_F(EngineTest, ColumnsMayStandInAnyOrderPerWorkbookAndMissingOnesAreEmpty)
     setFilesMode();
     setStructure({QStringLiteral("Plate"), QStringLiteral("Well")},
                  {QStringLiteral("Well"), QStringLiteral("Compound ID"), QStringLiteral("Plate")});
-    writeWorkbook(QStringLiteral("screen/a-1-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("C1"), 1}})});
-    writeWorkbook(QStringLiteral("screen/a-1-2.xls"),
-                  {dataSheet({QStringLiteral("Delta OD"), QStringLiteral("Well"), QStringLiteral("Plate")},
-                             {{2, QStringLiteral("A01"), 1}, {3, QStringLiteral("B01"), 1}})});
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("C1"), 1}})});
+    writeWorkbook(
+        QStringLiteral("screen/a-1-2.xls"),
+        {dataSheet({QStringLiteral("Delta OD"), QStringLiteral("Well"), QStringLiteral("Plate")},
+                   {{2, QStringLiteral("A01"), 1}, {3, QStringLiteral("B01"), 1}})});
     ASSERT_TRUE(runFiles({QStringLiteral("screen/a-1-1.xls"), QStringLiteral("screen/a-1-2.xls")}));
     const Grid expected = {
         header({"Well", "chem_id", "Plate", "A", "B"}),
@@ -150,9 +161,11 @@ TEST_F(EngineTest, KeysIgnoreCaseButKeepTrailingSpaces)
 {
     setFilesMode();
     setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
-    writeWorkbook(QStringLiteral("screen/a-1-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
-    writeWorkbook(QStringLiteral("screen/a-1-2.xls"), {plateSheet({{1, QStringLiteral("a01"), QStringLiteral("c"), 2},
-                                                                  {1, QStringLiteral("A01 "), QStringLiteral("c"), 3}})});
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("screen/a-1-2.xls"),
+                  {plateSheet({{1, QStringLiteral("a01"), QStringLiteral("c"), 2},
+                               {1, QStringLiteral("A01 "), QStringLiteral("c"), 3}})});
     ASSERT_TRUE(runFiles({QStringLiteral("screen/a-1-1.xls"), QStringLiteral("screen/a-1-2.xls")}));
     const Grid expected = {
         header({"Well", "A", "B"}),
@@ -210,8 +223,10 @@ TEST_F(EngineTest, AnEmptyDataCellIsFilledByALaterFile)
 {
     setFilesMode();
     setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
-    writeWorkbook(QStringLiteral("screen/a-1-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), QJsonValue()}})});
-    writeWorkbook(QStringLiteral("screen/b-2-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 4}})});
+    writeWorkbook(QStringLiteral("screen/a-1-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), QJsonValue()}})});
+    writeWorkbook(QStringLiteral("screen/b-2-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 4}})});
     ASSERT_TRUE(runFiles({QStringLiteral("screen/a-1-1.xls"), QStringLiteral("screen/b-2-1.xls")}));
     EXPECT_EQ(output()[1], cells({"A01", "4"}));
     EXPECT_TRUE(prompts->shown.empty());
@@ -221,24 +236,30 @@ TEST_F(EngineTest, ReservedNamesAsKeyAndOutputColumns)
 {
     setFilesMode();
     setStructure({QStringLiteral("Well"), QStringLiteral("day_num")},
-                 {QStringLiteral("Well"), QStringLiteral("DATE"), QStringLiteral("Filename"), QStringLiteral("day_num")});
-    writeWorkbook(QStringLiteral("screen/S-3-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
-    writeWorkbook(QStringLiteral("screen/S-4-1.xls"), {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 2}})});
+                 {QStringLiteral("Well"), QStringLiteral("DATE"), QStringLiteral("Filename"),
+                  QStringLiteral("day_num")});
+    writeWorkbook(QStringLiteral("screen/S-3-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1}})});
+    writeWorkbook(QStringLiteral("screen/S-4-1.xls"),
+                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 2}})});
     ASSERT_TRUE(runFiles({QStringLiteral("screen/S-3-1.xls"), QStringLiteral("screen/S-4-1.xls")}));
     const Grid out = output();
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0], header({"Well", "DATE", "Filename", "day_num", "A"}));
     EXPECT_EQ(out[1], (std::vector<QString>{QStringLiteral("A01"), QStringLiteral("12/05/2002"),
-                                            path(QStringLiteral("screen/S-3-1.xls")), QStringLiteral("3"),
-                                            QStringLiteral("1")}));
+                                            path(QStringLiteral("screen/S-3-1.xls")),
+                                            QStringLiteral("3"), QStringLiteral("1")}));
     EXPECT_EQ(out[2][3], QStringLiteral("4"));
 }
 
 TEST_F(EngineTest, OutputCellsKeepTheSourceTypes)
 {
     setFilesMode();
-    setStructure({QStringLiteral("Well")}, {QStringLiteral("Well"), QStringLiteral("Plate"), QStringLiteral("day_num")});
-    writeWorkbook(QStringLiteral("screen/S-3-1.xls"), {plateSheet({{QStringLiteral("00123"), QStringLiteral("A01"), QStringLiteral("c"), 0.5}})});
+    setStructure({QStringLiteral("Well")},
+                 {QStringLiteral("Well"), QStringLiteral("Plate"), QStringLiteral("day_num")});
+    writeWorkbook(
+        QStringLiteral("screen/S-3-1.xls"),
+        {plateSheet({{QStringLiteral("00123"), QStringLiteral("A01"), QStringLiteral("c"), 0.5}})});
     ASSERT_TRUE(runFiles({QStringLiteral("screen/S-3-1.xls")}));
     const std::unique_ptr<Workbook> out = readWorkbookFile(outputPath());
     const Worksheet& sheet = out->worksheet(1);
@@ -253,10 +274,11 @@ TEST_F(EngineTest, DataEndsAtTheFirstBlankColumnACell)
 {
     setFilesMode();
     setStructure({QStringLiteral("Well")}, {QStringLiteral("Well")});
-    writeWorkbook(QStringLiteral("screen/a-1-1.xls"),
-                  {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1},
-                               {QStringLiteral("   "), QStringLiteral("A02"), QStringLiteral("c"), 2},
-                               {1, QStringLiteral("A03"), QStringLiteral("c"), 3}})});
+    writeWorkbook(
+        QStringLiteral("screen/a-1-1.xls"),
+        {plateSheet({{1, QStringLiteral("A01"), QStringLiteral("c"), 1},
+                     {QStringLiteral("   "), QStringLiteral("A02"), QStringLiteral("c"), 2},
+                     {1, QStringLiteral("A03"), QStringLiteral("c"), 3}})});
     ASSERT_TRUE(runFiles({QStringLiteral("screen/a-1-1.xls")}));
     EXPECT_EQ(output().size(), 2u);
 }
@@ -326,7 +348,8 @@ protected:
         QStringList names;
         for (int i = 1; i <= files; ++i) {
             const QString name = QStringLiteral("screen/f-%1-1.xls").arg(i);
-            writeWorkbook(name, {plateSheet({{1, QStringLiteral("W%1").arg(i), QStringLiteral("c"), i}})});
+            writeWorkbook(
+                name, {plateSheet({{1, QStringLiteral("W%1").arg(i), QStringLiteral("c"), i}})});
             names.append(name);
         }
         beforeRun = [this](clsPELGRO& engine) { running = &engine; };
@@ -353,13 +376,15 @@ TEST_F(EngineStop, ConfirmedAtTheThirdFileSavesTheFirstTwo)
     ASSERT_EQ(prompts->shown.size(), 1u);
     const auto& stop = prompts->shown[0];
     EXPECT_EQ(stop.prompt, QStringLiteral("Stop Process?"));
-    EXPECT_EQ(stop.buttons, (QStringList{QStringLiteral("Yes, Stop."), QStringLiteral("Continue")}));
+    EXPECT_EQ(stop.buttons,
+              (QStringList{QStringLiteral("Yes, Stop."), QStringLiteral("Continue")}));
     EXPECT_EQ(stop.icon, 22);
     EXPECT_EQ(stop.defaultButton, 2);
     EXPECT_EQ(stop.sound, 6);
-    EXPECT_EQ(events.errors, QStringList{QStringLiteral("Error while processing file ")
-                                         + QStringLiteral("/.../") + root.path().section(QLatin1Char('/'), -1)
-                                         + QStringLiteral("/screen/f-3-1.xls")});
+    EXPECT_EQ(events.errors,
+              QStringList{QStringLiteral("Error while processing file ") + QStringLiteral("/.../") +
+                          root.path().section(QLatin1Char('/'), -1) +
+                          QStringLiteral("/screen/f-3-1.xls")});
 }
 
 // A stopped run that saves its rows saves their replicate QC with them.

@@ -16,7 +16,8 @@ class FormatCodes : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatCodes, TellDatesFromNumbers)
 {
-    EXPECT_EQ(isDateFormatCode(QString::fromUtf8(GetParam().code)), GetParam().isDate) << GetParam().code;
+    EXPECT_EQ(isDateFormatCode(QString::fromUtf8(GetParam().code)), GetParam().isDate)
+        << GetParam().code;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -32,26 +33,15 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"\"Date: \"dd/mm/yyyy", true}, FormatCase{"[$-409]mmmm d, yyyy", true},
         FormatCase{"[h]:mm:ss", true}, FormatCase{"[mm]:ss", true}, FormatCase{"[ss]", true},
         FormatCase{"h:mm AM/PM", true}, FormatCase{"yyyy-mm-dd;@", true},
-        FormatCase{"[Red]dd/mm/yy", true}, FormatCase{"YYYY", true},
-        FormatCase{"d/m/yy", true},
-        FormatCase{"DD.MM.YYYY", true},
-        FormatCase{"h:mm", true},
-        FormatCase{"[hh]:mm", true},
-        FormatCase{"[mm]:ss", true},
-        FormatCase{"[s]", true},
+        FormatCase{"[Red]dd/mm/yy", true}, FormatCase{"YYYY", true}, FormatCase{"d/m/yy", true},
+        FormatCase{"DD.MM.YYYY", true}, FormatCase{"h:mm", true}, FormatCase{"[hh]:mm", true},
+        FormatCase{"[mm]:ss", true}, FormatCase{"[s]", true},
         FormatCase{"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", true},
-        FormatCase{"yyyy\"年\"m\"月\"", true},
-        FormatCase{"General", false},
-        FormatCase{"0.00", false},
-        FormatCase{"\"day\"0", false},
-        FormatCase{"\\d0", false},
-        FormatCase{"_d0", false},
-        FormatCase{"*m0", false},
-        FormatCase{"[Red][<=100]0", false},
-        FormatCase{"[$€-407] #,##0.00", false},
-        FormatCase{"\"unterminated", false},
-        FormatCase{"[unterminated", false},
-        FormatCase{"", false}));
+        FormatCase{"yyyy\"年\"m\"月\"", true}, FormatCase{"General", false},
+        FormatCase{"0.00", false}, FormatCase{"\"day\"0", false}, FormatCase{"\\d0", false},
+        FormatCase{"_d0", false}, FormatCase{"*m0", false}, FormatCase{"[Red][<=100]0", false},
+        FormatCase{"[$€-407] #,##0.00", false}, FormatCase{"\"unterminated", false},
+        FormatCase{"[unterminated", false}, FormatCase{"", false}));
 
 TEST(BuiltInFormats, DatesAreTheWesternAndTheEastAsianAndThaiDateIds)
 {

@@ -102,7 +102,8 @@ TEST(WorkbookHelpers, MissingDataSheetIsToldThenCancels)
         EXPECT_EQ(e.number(), ErrorNumber::Cancelled);
     }
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("No \"data\" sheet found in file ")));
+    EXPECT_TRUE(
+        prompts.shown[0].prompt.startsWith(QStringLiteral("No \"data\" sheet found in file ")));
     EXPECT_TRUE(prompts.shown[0].prompt.endsWith(QStringLiteral("/run-1-1.xls")));
     EXPECT_EQ(prompts.shown[0].icon, 8);
     EXPECT_THROW(GetDataSheet(wb), AppError);

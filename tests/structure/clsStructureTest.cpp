@@ -37,12 +37,15 @@ protected:
     }
 
     // Writes a sample whose "data" sheet has the header in row 2 and one data row.
-    QString sample(const std::vector<QJsonValue>& header, const QString& name = QStringLiteral("s-1-1.xls"))
+    QString sample(const std::vector<QJsonValue>& header,
+                   const QString& name = QStringLiteral("s-1-1.xls"))
     {
         const QString path = dir.path() + QStringLiteral("/") + name;
         std::vector<QJsonValue> data(header.size(), QJsonValue(1));
-        pelgro::testing::writeWorkbooks({{path, {SheetSpec{QStringLiteral("data"),
-                                                           {{QStringLiteral("12/05/2002 10:31:08")}, header, data}}}}});
+        pelgro::testing::writeWorkbooks(
+            {{path,
+              {SheetSpec{QStringLiteral("data"),
+                         {{QStringLiteral("12/05/2002 10:31:08")}, header, data}}}}});
         return path;
     }
 
@@ -55,7 +58,8 @@ protected:
     ScriptedPrompts prompts;
 };
 
-const std::vector<QJsonValue> kHeader = {QStringLiteral("Plate"), QStringLiteral("Well"), QStringLiteral("Delta OD")};
+const std::vector<QJsonValue> kHeader = {QStringLiteral("Plate"), QStringLiteral("Well"),
+                                         QStringLiteral("Delta OD")};
 
 } // namespace
 
@@ -63,9 +67,10 @@ TEST_F(StructureTest, NothingSavedGivesTheHeaderAndTheDerivedColumns)
 {
     clsStructure s;
     s.Constructor(dir.path(), {sample(kHeader)}, nullptr);
-    EXPECT_EQ(s.AvailableColsArray(),
-              (QStringList{QStringLiteral("Filename"), QStringLiteral("Date"), QStringLiteral("day_num"),
-                           QStringLiteral("Plate"), QStringLiteral("Well"), QStringLiteral("Delta OD")}));
+    EXPECT_EQ(
+        s.AvailableColsArray(),
+        (QStringList{QStringLiteral("Filename"), QStringLiteral("Date"), QStringLiteral("day_num"),
+                     QStringLiteral("Plate"), QStringLiteral("Well"), QStringLiteral("Delta OD")}));
     EXPECT_EQ(s.AvailableColPosition(QStringLiteral("date")), -1);
     EXPECT_EQ(s.AvailableColPosition(QStringLiteral("Well")), 2);
     EXPECT_EQ(s.AvailableColPosition(QStringLiteral("missing")), 0);
@@ -117,7 +122,8 @@ TEST_F(StructureTest, HeaderEndsAtTheFirstEmptyOrBlankCell)
     for (const QJsonValue& gap : {QJsonValue(), QJsonValue(QStringLiteral("   "))}) {
         clsStructure s;
         s.Constructor(dir.path(),
-                      {sample({QStringLiteral("Plate"), QStringLiteral("Delta OD"), gap, QStringLiteral("Extra")})},
+                      {sample({QStringLiteral("Plate"), QStringLiteral("Delta OD"), gap,
+                               QStringLiteral("Extra")})},
                       nullptr);
         EXPECT_EQ(s.AvailableColsArray().size(), 5);
         EXPECT_EQ(s.AvailableColPosition(QStringLiteral("Extra")), 0);
@@ -132,12 +138,15 @@ TEST_F(StructureTest, UnreadableSamplesShowTheProblemMessageAndCancel)
     };
     const QString noHeader = dir.path() + QStringLiteral("/numbers-1-1.xls");
     pelgro::testing::writeWorkbooks({{noHeader, {SheetSpec{QStringLiteral("data"), {{1}, {2}}}}}});
-    const QString duplicate = sample({QStringLiteral("Well"), QStringLiteral("WELL"), QStringLiteral("Delta OD")},
-                                     QStringLiteral("dup-1-1.xls"));
-    const QString reserved = sample({QStringLiteral("date"), QStringLiteral("Delta OD")}, QStringLiteral("res-1-1.xls"));
-    for (const Case& c : {Case{"no header row", {noHeader}}, Case{"no selection", {}},
-                          Case{"duplicate header", {duplicate}}, Case{"reserved header", {reserved}},
-                          Case{"missing file", {dir.path() + QStringLiteral("/gone.xls")}}}) {
+    const QString duplicate =
+        sample({QStringLiteral("Well"), QStringLiteral("WELL"), QStringLiteral("Delta OD")},
+               QStringLiteral("dup-1-1.xls"));
+    const QString reserved =
+        sample({QStringLiteral("date"), QStringLiteral("Delta OD")}, QStringLiteral("res-1-1.xls"));
+    for (const Case& c :
+         {Case{"no header row", {noHeader}}, Case{"no selection", {}},
+          Case{"duplicate header", {duplicate}}, Case{"reserved header", {reserved}},
+          Case{"missing file", {dir.path() + QStringLiteral("/gone.xls")}}}) {
         SCOPED_TRACE(c.what);
         prompts.shown.clear();
         clsStructure s;
@@ -163,8 +172,9 @@ TEST_F(StructureTest, FolderModeSamplesOnlyTheFirstSubFolder)
     EXPECT_THROW(s.Constructor(dir.path() + QStringLiteral("/screen"), {}, nullptr), AppError);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].prompt,
-              QStringLiteral("No file could be used in order to determine structure of file. Please make sure "
-                             "you have files in all sub-folders of chosen processing folder."));
+              QStringLiteral(
+                  "No file could be used in order to determine structure of file. Please make sure "
+                  "you have files in all sub-folders of chosen processing folder."));
 
     const QString first = sample(kHeader, QStringLiteral("screen/a-day/s-1-1.xls"));
     clsStructure t;
@@ -201,8 +211,8 @@ TEST_F(StructureTest, SettingListsStoresAndEmptyValueIsRefused)
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), ErrorNumber::TypeMismatch);
     }
-    EXPECT_EQ(basSettings::GetSetting(basSettings::kFileStructureSection, QStringLiteral("Keys Columns"),
-                                      QStringLiteral("unset")),
+    EXPECT_EQ(basSettings::GetSetting(basSettings::kFileStructureSection,
+                                      QStringLiteral("Keys Columns"), QStringLiteral("unset")),
               QStringLiteral("unset"));
     s.SetDataColumn(QStringLiteral("Well"));
     EXPECT_EQ(s.DataColumn(), QStringLiteral("Well"));

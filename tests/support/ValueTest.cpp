@@ -13,9 +13,14 @@ TEST(Value, NumberTextIsShortestRoundTrip)
         double number;
         const char* text;
     } cases[] = {
-        {3.0, "3"},        {-12.0, "-12"},   {0.1, "0.1"},
-        {1234.5678, "1234.5678"}, {1.0 / 3.0, "0.333333333333333"}, {-0.0, "0"},
-        {0.30000000000000004, "0.3"}, {123456789012.5, "123456789012.5"},
+        {3.0, "3"},
+        {-12.0, "-12"},
+        {0.1, "0.1"},
+        {1234.5678, "1234.5678"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {-0.0, "0"},
+        {0.30000000000000004, "0.3"},
+        {123456789012.5, "123456789012.5"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Value(c.number).toText(), QString::fromUtf8(c.text)) << c.number;
@@ -23,8 +28,8 @@ TEST(Value, NumberTextIsShortestRoundTrip)
 
 TEST(Value, AppendTextGivesTheTextForm)
 {
-    for (const Value& v : {Value(), Value(3), Value(-12), Value(0), Value(0.1), Value(1e20), Value("x y"),
-                           Value::boolean(true), Value::error(CellError::NA)}) {
+    for (const Value& v : {Value(), Value(3), Value(-12), Value(0), Value(0.1), Value(1e20),
+                           Value("x y"), Value::boolean(true), Value::error(CellError::NA)}) {
         QString out = QStringLiteral("k=");
         v.appendText(out);
         EXPECT_EQ(out, QStringLiteral("k=") + v.toText());

@@ -114,5 +114,6 @@ TEST(clsArray, TrappedErrorsStackProcedurePrefixes)
                                               "Error in proc EXISTS of class: clsArray\r\n"
                                               "Type mismatch"));
     EXPECT_EQ(errorNumberOf([&] { list.AddArray(Value("not an array")); }, &e), 13);
-    EXPECT_TRUE(e.description().startsWith(QStringLiteral("Error in proc ADDARRAY of class: clsArray\r\n")));
+    EXPECT_TRUE(e.description().startsWith(
+        QStringLiteral("Error in proc ADDARRAY of class: clsArray\r\n")));
 }

@@ -19,7 +19,7 @@ class BiffWriter;
 // strings are then incomplete.
 //
 // threads: how many processors may form the records; the stream is the same for any number.
-void writeXlsSheet(BiffWriter& out, const Worksheet& sheet, BiffSharedStrings& strings,
-                   bool active, int threads = 1);
+void writeXlsSheet(BiffWriter& out, const Worksheet& sheet, BiffSharedStrings& strings, bool active,
+                   int threads = 1);
 
 } // namespace pelgro::biff

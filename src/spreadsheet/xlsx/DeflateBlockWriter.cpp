@@ -317,8 +317,8 @@ void DeflateBlockWriter::writeSmallBlock(bool final)
 {
     std::uint64_t fixedBits = 3;
     for (int s = 0; s < kLiteralSymbols; ++s)
-        fixedBits += std::uint64_t{literalFrequency_[s]} *
-                     (fixed().literalLengths[s] + lengthExtraBits(s));
+        fixedBits +=
+            std::uint64_t{literalFrequency_[s]} * (fixed().literalLengths[s] + lengthExtraBits(s));
     for (unsigned c = 0; c < kDistanceSymbols; ++c)
         fixedBits += std::uint64_t{distanceFrequency_[c]} * (5 + distanceExtraBits(c));
     const std::uint64_t storedBits = 8 * (static_cast<std::uint64_t>(covered_) + 5);

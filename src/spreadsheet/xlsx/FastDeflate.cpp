@@ -139,8 +139,8 @@ std::string fastDeflate(std::string_view data, bool last)
     DeflateBlockWriter writer(out, input, data.size(), data.size() / 4);
     // A table no larger than about twice the input: it is cleared for every call, and a sheet
     // may be saved as thousands of tiny pieces.
-    const int bits = std::clamp(static_cast<int>(std::bit_width(data.size())) + 1, kMinHashBits,
-                                kHashBits);
+    const int bits =
+        std::clamp(static_cast<int>(std::bit_width(data.size())) + 1, kMinHashBits, kHashBits);
     const std::size_t entries = std::size_t{1} << bits;
     const auto table = std::make_unique<std::uint32_t[]>(entries);
     for (std::size_t done = 0; done < data.size(); done += kSlice) {

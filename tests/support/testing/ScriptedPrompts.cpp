@@ -13,7 +13,8 @@ ScriptedPrompts::~ScriptedPrompts()
 }
 
 QString ScriptedPrompts::showMessageBox(const QString& prompt, const QStringList& buttons,
-                                        const QString& title, int icon, int defaultButton, int sound)
+                                        const QString& title, int icon, int defaultButton,
+                                        int sound)
 {
     shown.push_back({prompt, buttons, icon, defaultButton, sound, false});
     titles.append(title);

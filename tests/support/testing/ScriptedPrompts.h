@@ -30,8 +30,8 @@ public:
                               const QString& title) override;
     void processEvents() override;
 
-    std::vector<QString> answers;            // captions, used in order
-    std::function<void()> onProcessEvents;   // runs at every event-loop turn
+    std::vector<QString> answers;          // captions, used in order
+    std::function<void()> onProcessEvents; // runs at every event-loop turn
     std::vector<Shown> shown;
     QStringList titles;
     int eventTurns = 0;

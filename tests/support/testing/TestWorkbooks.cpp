@@ -35,9 +35,11 @@ void writeWorkbooks(const std::vector<WorkbookSpec>& workbooks)
                     cells.append(cell);
                 rows.append(cells);
             }
-            sheets.append(QJsonObject{{QStringLiteral("name"), sheet.name}, {QStringLiteral("rows"), rows}});
+            sheets.append(
+                QJsonObject{{QStringLiteral("name"), sheet.name}, {QStringLiteral("rows"), rows}});
         }
-        list.append(QJsonObject{{QStringLiteral("path"), wb.path}, {QStringLiteral("sheets"), sheets}});
+        list.append(
+            QJsonObject{{QStringLiteral("path"), wb.path}, {QStringLiteral("sheets"), sheets}});
     }
     QTemporaryFile json;
     ASSERT_TRUE(json.open());

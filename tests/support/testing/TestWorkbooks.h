@@ -27,6 +27,7 @@ void writeWorkbooks(const std::vector<WorkbookSpec>& workbooks);
 
 // The cells of a workbook's first sheet (or the named one) as text, row by row, trimmed of
 // trailing empty cells and rows.
-std::vector<std::vector<QString>> readSheetTexts(const QString& path, const QString& sheet = QString());
+std::vector<std::vector<QString>> readSheetTexts(const QString& path,
+                                                 const QString& sheet = QString());
 
 } // namespace pelgro::testing
