@@ -7,6 +7,8 @@ target_compile_options(pelgro_options INTERFACE
   -Wshadow
   -Wnon-virtual-dtor
   -Woverloaded-virtual
+  -Wconversion
+  $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>
 )
 target_compile_definitions(pelgro_options INTERFACE
   QT_NO_CAST_FROM_ASCII

@@ -38,6 +38,7 @@ packages=(
   xvfb
   xauth
   clang
+  clang-format
   libclang-rt-14-dev
   time
   # the installation and Debian package checks (test_install)

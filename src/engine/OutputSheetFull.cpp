@@ -7,7 +7,7 @@
 
 namespace pelgro {
 
-QString thousands(int n)
+QString thousands(qint64 n)
 {
     return QLocale(QLocale::English).toString(n);
 }

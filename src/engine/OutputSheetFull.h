@@ -7,7 +7,7 @@ namespace pelgro {
 struct SheetLimits;
 
 // A count as the causes about a full sheet write it, grouped by thousands ("1,048,576").
-QString thousands(int n);
+QString thousands(qint64 n);
 
 // The end of a cause about a full sheet: advice to save as .xlsx only where an .xlsx sheet
 // would hold what an .xls sheet cannot.

@@ -193,7 +193,7 @@ TEST_F(frmOptionsTest, EachOptionPairKeepsExactlyOneSelectedInEveryClickOrder)
         SetOutputFileMethod(round % 2 == 0 ? kOutputByFolder : kOutputByConstantName);
         SetOutputFile(QStringLiteral("folder.xls"));
         SetOutputFilePath(Scratch(QStringLiteral("stored.xls")));
-        SetAutoReplace(round % 2);
+        SetAutoReplace(static_cast<std::int16_t>(round % 2));
         ++round;
         const char* lastOutput = nullptr;
         const char* lastReplace = nullptr;

@@ -241,7 +241,8 @@ TEST(FastDeflate, CodeLengthsStayWithinTheLimitAndComplete)
             std::uint32_t b = 1;
             for (std::uint32_t& f : frequency) {
                 f = a;
-                const std::uint32_t next = std::min<std::uint64_t>(a + b, 1u << 30);
+                const auto next =
+                    static_cast<std::uint32_t>(std::min<std::uint64_t>(a + b, 1u << 30));
                 a = b;
                 b = next;
             }

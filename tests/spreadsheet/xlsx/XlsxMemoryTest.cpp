@@ -85,10 +85,13 @@ fuzz::DeflatedMember repeatedPart(const std::string& name, const QByteArray& hea
     deflateInto(z, tail, Z_FINISH, member.deflated);
     deflateEnd(&z);
 
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(head.constData()), head.size());
+    uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(head.constData()), static_cast<uInt>(head.size()));
     for (std::uint32_t s = 0; s < repeats; ++s)
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(segment.constData()), segment.size());
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(tail.constData()), tail.size());
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(segment.constData()),
+                    static_cast<uInt>(segment.size()));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(tail.constData()),
+                static_cast<uInt>(tail.size()));
     member.crc = static_cast<std::uint32_t>(crc);
     member.size = static_cast<std::uint32_t>(head.size() + tail.size() +
                                              std::uint64_t{repeats} * segment.size());
