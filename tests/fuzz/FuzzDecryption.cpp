@@ -26,7 +26,9 @@ std::unique_ptr<pelgro::Workbook> readStream(QByteArray stream)
 std::unique_ptr<pelgro::Workbook> readPackage(const std::uint8_t* data, std::size_t size)
 {
     const std::size_t infoBytes =
-        size < 2 ? 0 : std::min<std::size_t>(size - 2, data[0] | (data[1] << 8));
+        size < 2
+            ? 0
+            : std::min<std::size_t>(size - 2, static_cast<std::size_t>(data[0] | (data[1] << 8)));
     const std::size_t skipped = std::min<std::size_t>(size, 2);
     const QByteArrayView info(data + skipped, static_cast<qsizetype>(infoBytes));
     const QByteArrayView package(data + skipped + infoBytes,

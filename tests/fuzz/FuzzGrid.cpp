@@ -20,7 +20,8 @@ QString sheetName(FuzzInput& in, int index)
 {
     const std::uint8_t pick = in.byte();
     if (pick < 224)
-        return QString::fromUtf8(kSheetNames[(pick + index) % std::size(kSheetNames)]);
+        return QString::fromUtf8(
+            kSheetNames[static_cast<std::size_t>(pick + index) % std::size(kSheetNames)]);
     return in.text(40);
 }
 

@@ -47,7 +47,7 @@ void AesDecryptor::decryptEcb(std::uint8_t* data, std::size_t length) const
 void AesDecryptor::decryptCbc(QByteArrayView iv, std::uint8_t* data, std::size_t length) const
 {
     // nettle's chaining calls the block cipher through a plain function of this shape.
-    const nettle_cipher_func* blocks = [](const void* self, std::size_t size, std::uint8_t* dst,
+    nettle_cipher_func* const blocks = [](const void* self, std::size_t size, std::uint8_t* dst,
                                           const std::uint8_t* src) {
         if (dst != src)
             std::memmove(dst, src, size);

@@ -154,7 +154,8 @@ AgileKeyParameters keyParameters(const QXmlStreamAttributes& a)
 QByteArray sealedAttribute(const QXmlStreamAttributes& a, const char* name, qsizetype needed)
 {
     QByteArray value = base64Attribute(a, name);
-    if (value.size() % AesDecryptor::kBlockBytes != 0 || value.size() < needed)
+    if (value.size() % static_cast<qsizetype>(AesDecryptor::kBlockBytes) != 0 ||
+        value.size() < needed)
         throwDamagedEncryption(
             QStringLiteral("its %1 of %2 bytes").arg(QLatin1String(name)).arg(value.size()));
     return value;

@@ -149,7 +149,6 @@ private:
     std::size_t used_ = 0;
     std::uint32_t literalFrequency_[286] = {};
     std::uint32_t distanceFrequency_[30] = {};
-    bool wroteAny_ = false;
 };
 
 } // namespace pelgro::xlsx

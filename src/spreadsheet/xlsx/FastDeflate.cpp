@@ -88,10 +88,12 @@ void compressSlice(const unsigned char* begin, const unsigned char* end, std::ui
     const unsigned char* ip = begin;
     const unsigned char* pending = begin; // start of the literals not yet handed on
     // Eight bytes are read at every position tried.
-    const unsigned char* const lastTry = end - std::min<std::size_t>(end - begin, kMinMatch);
+    const unsigned char* const lastTry =
+        end - std::min<std::size_t>(static_cast<std::size_t>(end - begin), kMinMatch);
     unsigned misses = 0;
     // From here on a match might run to the end of the input.
-    const unsigned char* const nearEnd = end - std::min<std::size_t>(end - begin, kMaxMatch + 24);
+    const unsigned char* const nearEnd =
+        end - std::min<std::size_t>(static_cast<std::size_t>(end - begin), kMaxMatch + 24);
     while (ip < lastTry) {
         const std::uint64_t bytes = load64(ip);
         std::uint32_t& slot = table[hash8(bytes, shift)];
@@ -109,7 +111,8 @@ void compressSlice(const unsigned char* begin, const unsigned char* end, std::ui
             length = kMinMatch + matchLengthAwayFromEnd(ip + kMinMatch, candidate + kMinMatch,
                                                         kMaxMatch - kMinMatch);
         } else {
-            const auto room = static_cast<unsigned>(std::min<std::size_t>(end - ip, kMaxMatch));
+            const auto room = static_cast<unsigned>(
+                std::min<std::size_t>(static_cast<std::size_t>(end - ip), kMaxMatch));
             length =
                 kMinMatch + matchLength(ip + kMinMatch, candidate + kMinMatch, room - kMinMatch);
         }
