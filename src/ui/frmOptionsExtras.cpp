@@ -112,8 +112,10 @@ void frmOptionsExtras::Load(const QStringList& columns)
     spnCvThreshold->setValue(loaded_.cvThresholdPercent);
     chkHeatMaps->setChecked(loaded_.heatMaps);
     txtHeatMapFolder->setText(loaded_.heatMapFolder);
-    FillColumns(cboPlateColumn, columns, loaded_.plateColumn);
-    FillColumns(cboWellColumn, columns, loaded_.wellColumn);
+    FillColumns(cboPlateColumn, columns, loaded_.plateColumn,
+                QStringLiteral("(the column written as plate_96)"));
+    FillColumns(cboWellColumn, columns, loaded_.wellColumn,
+                QStringLiteral("(the column written as well_96)"));
     // What the tab shows is what OK would store: a stored threshold the spin box rounds, or
     // a folder with spaces around it, is no change of the user's.
     loaded_ = Choices();
@@ -160,12 +162,13 @@ void frmOptionsExtras::EnableDependents()
     cmdHeatMapBrowse->setEnabled(maps);
 }
 
-// A stored column the sample lacks stays listed, so that OK does not drop it unseen.
+// A stored column the sample lacks stays listed, so that OK does not drop it unseen. The first
+// entry stands for no choice: the run then takes the default column that it names.
 void frmOptionsExtras::FillColumns(QComboBox* combo, const QStringList& columns,
-                                   const QString& chosen)
+                                   const QString& chosen, const QString& byDefault)
 {
     combo->clear();
-    combo->addItem(QString());
+    combo->addItem(byDefault);
     combo->addItems(columns);
     if (chosen.isEmpty()) {
         combo->setCurrentIndex(0);

@@ -43,7 +43,8 @@ public:
 private:
     void cmdHeatMapBrowse_Click();
     void EnableDependents();
-    static void FillColumns(QComboBox* combo, const QStringList& columns, const QString& chosen);
+    static void FillColumns(QComboBox* combo, const QStringList& columns, const QString& chosen,
+                            const QString& byDefault);
 
     QCheckBox* chkTidyCsv;
     QCheckBox* chkWideCsv;

@@ -100,6 +100,8 @@ TEST_F(frmOptionsExtrasTest, ClickedBoxesAreStoredOnOk)
         Child<QDoubleSpinBox>(dialog, "spnCvThreshold")->setValue(12.5);
         Click(dialog, "cmdHeatMapBrowse");
         auto* plate = Child<QComboBox>(dialog, "cboPlateColumn");
+        // The entry for no choice names the column the run then takes.
+        EXPECT_EQ(plate->itemText(0), QStringLiteral("(the column written as plate_96)"));
         EXPECT_EQ(plate->findText(QStringLiteral("Plate")), plate->count() - 3);
         plate->setCurrentIndex(plate->findText(QStringLiteral("Plate")));
         auto* well = Child<QComboBox>(dialog, "cboWellColumn");
