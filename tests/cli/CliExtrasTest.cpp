@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "BadWorkbooks.h"
+#include "CliFixture.h"
 #include "testing/TestWorkbooks.h"
 
 using namespace pelgro::testing;
@@ -25,18 +27,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Hashed here by sha256sum where it is installed, by Qt's own SHA-256 otherwise; never by
 // the program's.
@@ -68,32 +58,10 @@ std::vector<QStringList> plainCsv(const QString& path)
     return rows;
 }
 
-class CliExtras : public ::testing::Test {
+// pelgro-cli in a private world of its own (settings with mail off, data folder), as the
+// bad-input tests run it.
+class CliExtras : public CliFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        QDir().mkpath(path(QStringLiteral("config/PELGRO")));
-        QFile ini(path(QStringLiteral("config/PELGRO/PELGRO.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Main%20Section]\nSend%20Email%20on%20Error=0\n");
-    }
-
-    QString path(const QString& relative) const { return dir.path() + QLatin1Char('/') + relative; }
-
-    CliResult run(const QStringList& arguments)
-    {
-        QProcess cli;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-        cli.setProcessEnvironment(env);
-        cli.start(QStringLiteral(PELGRO_CLI_PATH), arguments);
-        EXPECT_TRUE(cli.waitForFinished(60000));
-        return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
-                QString::fromUtf8(cli.readAllStandardError())};
-    }
-
     // The example screen's run, with its keys among the output columns.
     QStringList exampleRun(const QString& screen) const
     {
@@ -130,8 +98,6 @@ protected:
     }
 
     void checkManifestOfExample(const QString& jobs);
-
-    QTemporaryDir dir;
 };
 
 } // namespace
